@@ -1,0 +1,41 @@
+#include "app/CommandLine.h"
+
+#include "app/CommandArguments.h"
+#include "app/PlayCommand.h"
+#include "app/ValidateCommand.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr const char* Usage =
+    "salvo: the game, headless\n"
+    "Usage: salvo COMMAND [ARGUMENTS]\n"
+    "  play [SCENE]     run a scene headless for some frames or seconds (default: Demo, 10 s)\n"
+    "  validate [FILE]  check the content folder's scenes and templates, or the files named\n"
+    "Run 'salvo COMMAND --help' for a command's options.\n";
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << "salvo: name a command: play or validate (see salvo --help)\n";
+        return ExitBadArguments;
+    }
+    const std::string& command = args.front();
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "play") {
+        return runPlay(rest, out, err);
+    }
+    if (command == "validate") {
+        return runValidate(rest, out, err);
+    }
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << Usage;
+        return ExitOk;
+    }
+    err << "salvo: unknown command '" << command << "': expected play or validate (see salvo --help)\n";
+    return ExitBadArguments;
+}
+
+}  // namespace salvo

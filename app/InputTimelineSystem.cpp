@@ -1,0 +1,139 @@
+#include "app/InputTimelineSystem.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/VirtualInput.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+namespace salvo {
+
+InputTimelineSystem::InputTimelineSystem(Engine& engine, InputTimeline timeline)
+    : engine_(engine), pending_(timeline.events()) {}
+
+void InputTimelineSystem::beforeStep() {
+    const Clock& clock = engine_.clock();
+    // The same arithmetic as Clock::advance, so "time >= T" is decided exactly as the frame will see it.
+    const double step = engine_.settings().step * clock.timeScale();
+    collectDue(clock.frameCount() + 1, clock.time() + step);
+    collectedFor_ = clock.frameCount() + 1;
+}
+
+void InputTimelineSystem::beginFrame() {
+    const Clock& clock = engine_.clock();
+    if (collectedFor_ != clock.frameCount()) {
+        collectDue(clock.frameCount(), clock.time());
+    }
+    // A call runs game code, which may reach back into this system: work from a list of our own.
+    const std::vector<TimelineEvent> due = std::move(due_);
+    due_.clear();
+    for (const TimelineEvent& event : due) {
+        engine_.trace("input", event.describe());
+        if (event.kind == TimelineEvent::Kind::Call) {
+            makeCall(event);
+        }
+    }
+}
+
+void InputTimelineSystem::collectDue(std::int64_t frame, double time) {
+    VirtualInput* controls = engine_.system<VirtualInput>();
+    for (Key key : keysToLift_) {
+        engine_.keys().release(key);
+    }
+    keysToLift_.clear();
+    for (const std::string& button : buttonsToLift_) {
+        if (controls != nullptr) {
+            controls->release(button);
+        }
+    }
+    buttonsToLift_.clear();
+
+    std::vector<TimelineEvent> later;
+    for (TimelineEvent& event : pending_) {
+        const bool isDue = event.frame ? *event.frame <= frame : *event.time <= time;
+        if (!isDue) {
+            later.push_back(std::move(event));
+            continue;
+        }
+        queueInput(event);
+        due_.push_back(std::move(event));
+    }
+    pending_ = std::move(later);
+}
+
+void InputTimelineSystem::queueInput(const TimelineEvent& event) {
+    switch (event.kind) {
+        case TimelineEvent::Kind::Key:
+            if (event.action == InputAction::Release) {
+                engine_.keys().release(event.key);
+            } else {
+                engine_.keys().press(event.key);
+                if (event.action == InputAction::Press) {
+                    keysToLift_.push_back(event.key);
+                }
+            }
+            return;
+        case TimelineEvent::Kind::Button:
+        case TimelineEvent::Kind::Axis: {
+            VirtualInput* controls = engine_.system<VirtualInput>();
+            if (controls == nullptr) {
+                engine_.log().error(
+                    fmt::format("input timeline: event {}: this engine has no virtual controls for '{}'",
+                                event.index, event.name));
+                return;
+            }
+            if (event.kind == TimelineEvent::Kind::Axis) {
+                controls->setAxis(event.name, event.value);
+            } else if (event.action == InputAction::Release) {
+                controls->release(event.name);
+            } else {
+                controls->press(event.name);
+                if (event.action == InputAction::Press) {
+                    buttonsToLift_.push_back(event.name);
+                }
+            }
+            return;
+        }
+        case TimelineEvent::Kind::Call:
+            return;  // made in beginFrame, once the clock has advanced
+    }
+}
+
+void InputTimelineSystem::makeCall(const TimelineEvent& event) {
+    const TimelineCall& call = event.call;
+    const std::string what =
+        fmt::format("input timeline: event {}: {}.{}", event.index, call.component, call.operation);
+    ObjectRef target = engine_.world().find(call.object);
+    if (!target) {
+        engine_.log().error(fmt::format("{}: no active object '{}'", what, call.object));
+        return;
+    }
+    const TypeInfo* type = engine_.types().find(call.component);
+    Component* receiver = nullptr;
+    for (ComponentId id : target->componentIds()) {
+        Component* c = engine_.world().component(id);
+        if (type != nullptr && c != nullptr && c->typeInfo().isA(*type)) {
+            receiver = c;
+            break;
+        }
+    }
+    if (receiver == nullptr) {
+        engine_.log().error(fmt::format("{}: '{}' has no {}", what, call.object, call.component));
+        return;
+    }
+    Value argument = call.argument;
+    const OperationInfo* op = receiver->typeInfo().operation(call.operation);
+    if (op != nullptr && op->argument == ValueType::Object) {
+        const std::string name = argument.asString().value_or("");
+        ObjectRef object = engine_.world().find(name);
+        if (!object) {
+            engine_.log().error(fmt::format("{}: no active object '{}' for its argument", what, name));
+            return;
+        }
+        argument = Value(object);
+    }
+    engine_.call(*receiver, call.operation, argument);
+}
+
+}  // namespace salvo

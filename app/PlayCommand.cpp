@@ -1,0 +1,213 @@
+#include "app/PlayCommand.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "app/CommandArguments.h"
+#include "app/GameTypes.h"
+#include "app/InputTimeline.h"
+#include "app/InputTimelineSystem.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/VirtualInput.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/runtime/Engine.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/trace/TraceWriter.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr std::string_view Command = "salvo play";
+constexpr double DefaultSeconds = 10.0;
+// Far beyond any real run, and small enough that a frame count never overflows.
+constexpr double MaxFrames = 1e15;
+
+struct PlayOptions {
+    std::string scene = "Demo";
+    std::int64_t frames = 0;
+    std::uint32_t seed = 0;
+    double step = Clock::DefaultStep;
+    std::filesystem::path store;
+    std::filesystem::path input;
+    std::filesystem::path trace;
+    std::filesystem::path content = SALVO_CONTENT_DIR;
+    bool strict = false;
+};
+
+// Everything the run observes: the trace file (if any), the log echo and the count of scene loads.
+class RunObserver {
+  public:
+    RunObserver(TraceWriter* writer, std::ostream& err) : writer_(writer), err_(err) {}
+
+    void operator()(const TraceEvent& event) {
+        if (writer_ != nullptr) {
+            writer_->write(event);
+        }
+        if (event.kind == "log") {
+            err_ << '[' << event.fields.value("level", "") << "] " << event.fields.value("text", "") << '\n';
+        } else if (event.kind == "scene.loaded") {
+            ++scenesLoaded_;
+        }
+    }
+    int scenesLoaded() const { return scenesLoaded_; }
+
+  private:
+    TraceWriter* writer_;
+    std::ostream& err_;
+    int scenesLoaded_ = 0;
+};
+
+int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    // Everything from outside is checked before anything is created: a bad timeline leaves no store or
+    // trace file behind.
+    std::optional<InputTimeline> timeline;
+    if (!options.input.empty()) {
+        if (std::error_code ec; !std::filesystem::is_regular_file(options.input, ec)) {
+            return badArguments(err, Command,
+                                fmt::format("cannot read the input file {}", options.input.string()));
+        }
+        TypeRegistry types;
+        registerAllTypes(types);
+        TimelineLoadResult loaded = InputTimeline::load(options.input, types);
+        if (!loaded.timeline) {
+            for (const ContentError& e : loaded.errors) {
+                err << e.text() << '\n';
+            }
+            return ExitBadArguments;
+        }
+        timeline = std::move(loaded.timeline);
+    }
+    std::unique_ptr<TraceWriter> writer;
+    if (!options.trace.empty()) {
+        std::string problem;
+        writer = TraceWriter::open(options.trace, problem);
+        if (!writer) {
+            return badArguments(err, Command, problem);
+        }
+    }
+
+    EngineSettings settings;
+    settings.step = options.step;
+    settings.seed = options.seed;
+    settings.storePath = options.store.empty() ? PreferenceStore::defaultPath() : options.store;
+    settings.contentDir = options.content;
+    settings.echoLog = false;  // the observer echoes to `err`, in the same order as the trace
+    RunObserver observer(writer.get(), err);
+    Engine engine(settings);
+    // Lines logged while the engine was made (opening the store) came before any observer could see them.
+    for (const LogLine& line : engine.log().lines()) {
+        observer(TraceEvent{0, 0.0, "log", {{"level", toString(line.level)}, {"text", line.text}}});
+    }
+    engine.setTraceObserver(std::ref(observer));
+    engine.platform().setObserver([&engine](std::string_view kind, std::string_view detail) {
+        if (kind == "quit") {
+            engine.trace("quit");
+        } else if (kind == "url") {
+            engine.trace("url.opened", {{"url", detail}});
+        }
+    });
+    registerAllTypes(engine.types());
+    engine.addSystem(std::make_unique<VirtualInput>());
+    InputTimelineSystem* player = nullptr;
+    if (timeline) {
+        player = &engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
+    }
+
+    const bool loaded = engine.scenes().loadSceneNow(options.scene);
+    if (loaded) {
+        for (std::int64_t frame = 0; frame < options.frames && !engine.platform().quitRequested(); ++frame) {
+            if (player != nullptr) {
+                player->beforeStep();
+            }
+            engine.step();
+        }
+    }
+    const std::size_t errors = engine.log().count(LogLevel::Error);
+    const bool traceWritten = writer == nullptr || writer->flush();
+    if (!traceWritten) {
+        err << Command << ": could not write the whole trace to " << options.trace.string() << '\n';
+    }
+    if (!loaded) {
+        return ExitFailed;
+    }
+    out << fmt::format("scene {} | scenes loaded {} | frames {} | simulated {:.3f} s | errors {}\n",
+                       engine.scenes().activeSceneName(), observer.scenesLoaded(),
+                       engine.clock().frameCount(), engine.clock().time(), errors);
+    return (options.strict && errors > 0) || !traceWritten ? ExitFailed : ExitOk;
+}
+
+}  // namespace
+
+int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    PlayOptions options;
+    double seconds = DefaultSeconds;
+    std::int64_t frames = 0;
+    std::string store;
+    std::string input;
+    std::string trace;
+    std::string content = options.content.string();
+
+    CLI::App app{"Loads a scene by name and runs it headless, then prints a summary.", std::string(Command)};
+    app.add_option("SCENE", options.scene, "the scene to load, by name (default: Demo)");
+    CLI::Option* secondsOption =
+        app.add_option("--seconds", seconds,
+                       "run for this many seconds of real (unscaled) time (default: 10)")
+            ->type_name("S");
+    CLI::Option* framesOption =
+        app.add_option("--frames", frames, "run for this many frames")->type_name("N");
+    secondsOption->excludes(framesOption);
+    app.add_option("--seed", options.seed, "seed of the engine's random numbers (default: 0)")
+        ->type_name("N");
+    app.add_option("--step", options.step,
+                   "the fixed frame step in seconds, more than 0 and at most 1 (default: 1/60)")
+        ->type_name("S");
+    app.add_option("--store", store, "the preference store file (default: the user's data folder)")
+        ->type_name("FILE");
+    app.add_option("--input", input, "an input timeline to play (JSON)")->type_name("FILE");
+    app.add_option("--trace", trace, "write what happens to this file, one JSON object per line")
+        ->type_name("FILE");
+    app.add_option("--content", content, "the content folder (default: the game's own)")->type_name("DIR");
+    app.add_flag("--strict", options.strict, "exit with 1 when any error was logged");
+    if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
+        return *exit;
+    }
+
+    if (!(options.step > 0.0 && options.step <= 1.0)) {
+        return badArguments(
+            err, Command,
+            fmt::format("--step must be more than 0 and at most 1 second, not {}", options.step));
+    }
+    if (framesOption->count() > 0) {
+        if (frames < 0) {
+            return badArguments(err, Command, fmt::format("--frames must be 0 or more, not {}", frames));
+        }
+        options.frames = frames;
+    } else {
+        if (!std::isfinite(seconds) || seconds < 0.0) {
+            return badArguments(err, Command, fmt::format("--seconds must be 0 or more, not {}", seconds));
+        }
+        // Rounded up, but a quotient that is a whole number up to rounding error stays that number.
+        const double exact = seconds / options.step;
+        if (exact > MaxFrames) {
+            return badArguments(err, Command, fmt::format("--seconds {} is too long a run", seconds));
+        }
+        options.frames = static_cast<std::int64_t>(std::ceil(exact - 1e-9));
+    }
+    if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
+        return badArguments(err, Command, fmt::format("the content folder {} does not exist", content));
+    }
+    options.store = store;
+    options.input = input;
+    options.trace = trace;
+    options.content = content;
+    return play(options, out, err);
+}
+
+}  // namespace salvo

@@ -1,0 +1,20 @@
+#pragma once
+// `salvo play`: loads a scene by name and runs it headless for a number of frames or seconds, optionally
+// with a scripted input timeline and a trace of everything it did, then prints a one-line summary.
+//
+//   salvo play [SCENE] [--seconds S | --frames N] [--seed N] [--step S] [--store FILE] [--input FILE]
+//              [--trace FILE] [--content DIR] [--strict]
+//
+// Exit codes: 0 done; 1 the scene did not load, or --strict and errors were logged, or the trace could not
+// be written; 2 bad arguments (one line on stderr, nothing run).
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace salvo {
+
+// `args` are the arguments after "play". The summary goes to `out`; the engine log and problems to `err`.
+int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace salvo

@@ -1,0 +1,74 @@
+#include "app/ValidateCommand.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "app/CommandArguments.h"
+#include "app/GameTypes.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr std::string_view Command = "salvo validate";
+
+// The files a check of the whole folder reads: the build list and every .json file of scenes/ and templates/.
+std::size_t contentFileCount(const std::filesystem::path& content) {
+    std::size_t count = 1;
+    for (const char* folder : {"scenes", "templates"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(content / folder, ec)) {
+            if (entry.is_regular_file(ec) && entry.path().extension() == ".json") {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+int runValidate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files;
+    std::string content = SALVO_CONTENT_DIR;
+    CLI::App app{"Checks scene and template files without running them.", std::string(Command)};
+    app.add_option("FILE", files, "scene files to check (default: the whole content folder)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--content", content, "the content folder (default: the game's own)")->type_name("DIR");
+    if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
+        return *exit;
+    }
+    if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
+        return badArguments(err, Command, fmt::format("the content folder {} does not exist", content));
+    }
+
+    TypeRegistry types;
+    registerAllTypes(types);
+    const SceneLoader loader(content, types);
+    std::vector<ContentError> errors;
+    std::size_t checked = 0;
+    if (files.empty()) {
+        errors = loader.validateAll();
+        checked = contentFileCount(content);
+    } else {
+        for (const std::string& file : files) {
+            SceneLoadResult result = loader.loadFile(file);
+            errors.insert(errors.end(), result.errors.begin(), result.errors.end());
+        }
+        checked = files.size();
+    }
+    for (const ContentError& e : errors) {
+        out << e.text() << '\n';
+    }
+    if (errors.empty()) {
+        out << fmt::format("ok: {} file(s)\n", checked);
+        return ExitOk;
+    }
+    out << fmt::format("{} error(s) in {} file(s)\n", errors.size(), checked);
+    return ExitFailed;
+}
+
+}  // namespace salvo

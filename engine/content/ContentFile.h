@@ -1,0 +1,26 @@
+#pragma once
+// Reading one designer file from disk: refuses oversized files, turns JSON syntax errors into content
+// errors, and names files the way error lines show them ("content/scenes/Demo.json").
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentError.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace salvo {
+
+// No designer file comes near this; a bigger one is a mistake or hostile, and is refused before parsing.
+inline constexpr std::uintmax_t MaxContentFileBytes = 16u * 1024u * 1024u;
+
+// The file relative to the content folder's parent when it lies inside the folder, else as given.
+std::string contentFileName(const std::filesystem::path& contentDir, const std::filesystem::path& file);
+
+// The parsed file, or nothing with the reason added to errors (under the given file name).
+std::optional<Json> readContentFile(const std::filesystem::path& file, const std::string& name,
+                                    std::vector<ContentError>& errors);
+
+}  // namespace salvo

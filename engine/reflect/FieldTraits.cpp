@@ -1,0 +1,114 @@
+#include "engine/reflect/FieldTraits.h"
+
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+namespace salvo {
+
+bool readVector3(const Json& data, Vector3& out, FieldReader& reader) {
+    bool ok = data.is_array() && data.size() == 3;
+    for (std::size_t i = 0; ok && i < 3; ++i) {
+        ok = data[i].is_number() && std::isfinite(data[i].get<double>()) &&
+             std::abs(data[i].get<double>()) <= std::numeric_limits<float>::max();
+    }
+    if (!ok) {
+        reader.expected("a list of 3 finite numbers");
+        return false;
+    }
+    out = Vector3{data[0].get<float>(), data[1].get<float>(), data[2].get<float>()};
+    return true;
+}
+
+bool readObjectRef(const Json& data, ObjectRef& out, FieldReader& reader) {
+    if (data.is_null()) {
+        out = ObjectRef(nullptr, {}, out.label());
+        return true;
+    }
+    if (!data.is_string()) {
+        reader.expected("the id of an object, or null");
+        return false;
+    }
+    std::optional<ObjectRef> found = reader.object(data.get<std::string>());
+    if (!found) {
+        return false;
+    }
+    const char* label = out.label();
+    out = *found;
+    out.setLabel(label);
+    return true;
+}
+
+Json writeObjectRef(const ObjectRef& ref) {
+    const GameObject* object = ref.get();
+    return object != nullptr ? Json(object->name()) : Json(nullptr);
+}
+
+bool readComponentRef(const Json& data, ComponentRefBase& out, const TypeInfo* type, FieldReader& reader) {
+    if (data.is_null()) {
+        out.rebind(nullptr, {});
+        return true;
+    }
+    if (type == nullptr) {
+        reader.expected("nothing: the field's component type is not registered");
+        return false;
+    }
+    if (!data.is_string()) {
+        reader.expected("the id of an object with a " + type->name() + ", or null");
+        return false;
+    }
+    std::optional<ComponentRefBase> found = reader.component(data.get<std::string>(), *type);
+    if (!found) {
+        return false;
+    }
+    const char* label = out.label();
+    out = *found;
+    out.setLabel(label);
+    return true;
+}
+
+Json writeComponentRef(const ComponentRefBase& ref) {
+    const Component* component = ref.getBase();
+    if (component == nullptr) {
+        return nullptr;
+    }
+    return component->gameObject().name();
+}
+
+bool readRecord(const std::vector<FieldInfo>& fields, void* self, const Json& data, FieldReader& reader) {
+    if (!data.is_object()) {
+        reader.expected("an object of fields");
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : data.items()) {
+        const FieldInfo* field = nullptr;
+        for (const FieldInfo& f : fields) {
+            if (f.name == key) {
+                field = &f;
+            }
+        }
+        ReaderScope scope(reader, key);
+        if (field == nullptr) {
+            std::string known;
+            for (const FieldInfo& f : fields) {
+                known += (known.empty() ? "" : ", ") + f.name;
+            }
+            reader.expected("one of the record's fields (" + known + ")");
+            ok = false;
+            continue;
+        }
+        ok = field->read(self, value, reader) && ok;
+    }
+    return ok;
+}
+
+Json writeRecord(const std::vector<FieldInfo>& fields, const void* self) {
+    Json out = Json::object();
+    for (const FieldInfo& f : fields) {
+        out[f.name] = f.write(self);
+    }
+    return out;
+}
+
+}  // namespace salvo

@@ -1,0 +1,256 @@
+#pragma once
+// Builds a type's description next to its declaration:
+//
+//     static void describe(TypeBuilder<Spawner>& type) {
+//         type.field("startDelay", &Spawner::startDelay)
+//             .operation<&Spawner::SpawnTargets>("SpawnTargets");
+//     }
+//
+// Designer record types (plain structs held in lists) describe themselves the same way with RecordBuilder.
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Component.h"
+
+namespace salvo {
+
+namespace detail {
+
+// How the owner of a field is reached from the void pointer the accessors get.
+template <class Owner>
+Owner& ownerOf(void* self) {
+    if constexpr (std::is_base_of_v<Component, Owner>) {
+        return static_cast<Owner&>(*static_cast<Component*>(self));
+    } else {
+        return *static_cast<Owner*>(self);
+    }
+}
+
+// Gives every handle read into a field the field's name, for the error line when it turns out empty.
+class LabelSetter : public RefVisitor {
+public:
+    explicit LabelSetter(const char* label) : label_(label) {}
+    void visit(ObjectRef& ref) override { ref.setLabel(label_); }
+    void visit(ComponentRefBase& ref) override { ref.setLabel(label_); }
+    void visit(DesignerEvent& event) override;
+
+private:
+    const char* label_;
+};
+
+template <class Owner, class T>
+FieldInfo makeField(std::string name, T Owner::*member) {
+    FieldInfo info;
+    info.name = name;
+    info.typeName = FieldTraits<T>::name();
+    // The type description lives as long as the engine, and so does this copy of the name.
+    auto label = std::make_shared<const std::string>(std::move(name));
+    info.read = [member, label](void* self, const Json& data, FieldReader& reader) {
+        T& field = ownerOf<Owner>(self).*member;
+        if (!FieldTraits<T>::read(data, field, reader)) {
+            return false;
+        }
+        LabelSetter setter(label->c_str());
+        FieldTraits<T>::visit(field, setter);
+        return true;
+    };
+    info.write = [member](const void* self) {
+        return FieldTraits<T>::write(ownerOf<Owner>(const_cast<void*>(self)).*member);
+    };
+    info.visitRefs = [member](void* self, RefVisitor& visitor) {
+        FieldTraits<T>::visit(ownerOf<Owner>(self).*member, visitor);
+    };
+    return info;
+}
+
+template <class T>
+struct ArgumentOf {
+    static_assert(sizeof(T) == 0, "an operation takes none or one of: bool, int, float, std::string, ObjectRef");
+};
+template <>
+struct ArgumentOf<bool> {
+    static constexpr ValueType type = ValueType::Bool;
+    static bool from(const Value& v) { return *v.asBool(); }
+};
+template <>
+struct ArgumentOf<int> {
+    static constexpr ValueType type = ValueType::Int;
+    static int from(const Value& v) { return *v.asInt(); }
+};
+template <>
+struct ArgumentOf<float> {
+    static constexpr ValueType type = ValueType::Float;
+    static float from(const Value& v) { return *v.asFloat(); }
+};
+template <>
+struct ArgumentOf<std::string> {
+    static constexpr ValueType type = ValueType::String;
+    static std::string from(const Value& v) { return *v.asString(); }
+};
+template <>
+struct ArgumentOf<ObjectRef> {
+    static constexpr ValueType type = ValueType::Object;
+    static ObjectRef from(const Value& v) { return *v.asObject(); }
+};
+
+template <class M>
+struct MethodOf;
+template <class C, class R, class... A>
+struct MethodOf<R (C::*)(A...)> {
+    using Class = C;
+    using Result = R;
+    using Arguments = std::tuple<std::remove_cvref_t<A>...>;
+};
+
+// Calls with the argument already checked by the caller against OperationInfo::argument.
+template <class Owner, auto Method>
+RoutineHandle callOperation(Component& component, const Value& argument, const std::string& name) {
+    using Info = MethodOf<decltype(Method)>;
+    using Arguments = typename Info::Arguments;
+    static_assert(std::tuple_size_v<Arguments> <= 1, "an operation takes at most one argument");
+    Owner& self = static_cast<Owner&>(component);
+    auto call = [&]() -> decltype(auto) {
+        if constexpr (std::tuple_size_v<Arguments> == 0) {
+            (void)argument;
+            return (self.*Method)();
+        } else {
+            using A = std::tuple_element_t<0, Arguments>;
+            return (self.*Method)(ArgumentOf<A>::from(argument));
+        }
+    };
+    if constexpr (std::is_same_v<typename Info::Result, Routine>) {
+        return self.startRoutine(call(), name);
+    } else {
+        call();
+        return {};
+    }
+}
+
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class Owner, class F>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& field(std::string name, F Owner::*member) {
+        FieldInfo info = detail::makeField<Owner>(std::move(name), member);
+        info.defaultValue = FieldTraits<F>::write(T{}.*member);
+        info_.fields_.push_back(std::move(info));
+        return *this;
+    }
+
+    template <auto Method>
+    TypeBuilder& operation(std::string name) {
+        using Info = detail::MethodOf<decltype(Method)>;
+        using Arguments = typename Info::Arguments;
+        static_assert(std::is_base_of_v<typename Info::Class, T>, "the operation must be a member of the type");
+        OperationInfo op;
+        op.name = name;
+        op.key = &OperationKey<Method>::tag;
+        op.routine = std::is_same_v<typename Info::Result, Routine>;
+        if constexpr (std::tuple_size_v<Arguments> == 1) {
+            op.argument = detail::ArgumentOf<std::tuple_element_t<0, Arguments>>::type;
+        }
+        op.call = [name](Component& self, const Value& argument) {
+            return detail::callOperation<typename Info::Class, Method>(self, argument, name);
+        };
+        info_.operations_.push_back(std::move(op));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// Designer records: plain structs with fields, held in lists by behaviours (a level's stats, a wave).
+template <class S>
+class RecordBuilder {
+public:
+    template <class F>
+    RecordBuilder& field(std::string name, F S::*member) {
+        FieldInfo info = detail::makeField<S>(std::move(name), member);
+        info.defaultValue = FieldTraits<F>::write(S{}.*member);
+        fields_.push_back(std::move(info));
+        return *this;
+    }
+    std::vector<FieldInfo> build() { return std::move(fields_); }
+
+private:
+    std::vector<FieldInfo> fields_;
+};
+
+template <class S>
+concept Record = !std::is_base_of_v<Component, S> && requires(RecordBuilder<S>& builder) { S::describe(builder); };
+
+template <class S>
+const std::vector<FieldInfo>& recordFields() {
+    // Built once on first use and never changed after.
+    static const std::vector<FieldInfo> fields = [] {
+        RecordBuilder<S> builder;
+        S::describe(builder);
+        return builder.build();
+    }();
+    return fields;
+}
+
+bool readRecord(const std::vector<FieldInfo>& fields, void* self, const Json& data, FieldReader& reader);
+Json writeRecord(const std::vector<FieldInfo>& fields, const void* self);
+
+// A record reads from a JSON object of its fields; fields left out keep their defaults.
+template <Record S>
+struct FieldTraits<S> {
+    static std::string name() { return "record"; }
+    static bool read(const Json& data, S& out, FieldReader& reader) {
+        return readRecord(recordFields<S>(), &out, data, reader);
+    }
+    static Json write(const S& value) { return writeRecord(recordFields<S>(), &value); }
+    static void visit(S& value, RefVisitor& visitor) {
+        for (const FieldInfo& field : recordFields<S>()) {
+            field.visitRefs(&value, visitor);
+        }
+    }
+};
+
+template <class T, class Base>
+const TypeInfo& TypeRegistry::add(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+    static_assert(std::is_copy_constructible_v<T>, "template copies need a copy constructor");
+    const TypeInfo* base = nullptr;
+    if constexpr (!std::is_void_v<Base>) {
+        static_assert(std::is_base_of_v<Base, T>);
+        base = find<Base>();
+        if (base == nullptr) {
+            throw std::logic_error("type " + name + ": its base type is not registered");
+        }
+    }
+    auto info = std::make_unique<TypeInfo>(name, std::type_index(typeid(T)), base, std::is_base_of_v<Behaviour, T>);
+    TypeInfo* raw = info.get();
+    info->create_ = [raw]() -> std::unique_ptr<Component> {
+        auto component = std::make_unique<T>();
+        component->type_ = raw;
+        return component;
+    };
+    info->clone_ = [raw](const Component& original) -> std::unique_ptr<Component> {
+        auto component = std::make_unique<T>(static_cast<const T&>(original));
+        component->type_ = raw;
+        return component;
+    };
+    TypeBuilder<T> builder(*info);
+    T::describe(builder);
+    return insert(std::move(info));
+}
+
+}  // namespace salvo

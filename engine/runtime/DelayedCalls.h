@@ -1,0 +1,41 @@
+#pragma once
+// Operations called by name after a delay in scaled seconds. They fire whether or not the object is
+// still active; a destroyed behaviour's calls are dropped. Calls due in the same frame fire in the order
+// of their due time, then in the order they were made.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Ids.h"
+
+namespace salvo {
+
+struct OperationInfo;
+class World;
+
+class DelayedCalls {
+public:
+    void add(ComponentId target, const OperationInfo& operation, double due);
+    // Cancels the target's calls, all of them or those of one operation.
+    void cancel(ComponentId target);
+    void cancel(ComponentId target, std::string_view operation);
+    bool pending(ComponentId target, std::string_view operation) const;
+
+    // Fires the calls whose time has come (scaled time now); a call that fires may add more, which wait
+    // for a later frame even when already due.
+    void fireDue(World& world, double now);
+    std::size_t size() const { return calls_.size(); }
+
+private:
+    struct Call {
+        ComponentId target;
+        const OperationInfo* operation;
+        double due;
+        std::uint64_t sequence;
+    };
+    std::vector<Call> calls_;
+    std::uint64_t nextSequence_ = 0;
+};
+
+}  // namespace salvo

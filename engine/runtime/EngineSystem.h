@@ -1,0 +1,22 @@
+#pragma once
+// A service of the engine that takes part in the frame (physics, navigation, audio, remote configuration).
+// The engine calls each system at fixed points of the frame, in the order the systems were added.
+
+namespace salvo {
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Step 1, after input is sampled and the clock has advanced (results of background work land here).
+    virtual void beginFrame() {}
+    // Step 2: the physics step, with its trigger and collision hooks.
+    virtual void physicsStep() {}
+    // After the after-every-frame hooks, before destruction (the transforms for the frame are final).
+    virtual void endFrame() {}
+    // A scene is about to replace the current one (before its objects are destroyed).
+    virtual void sceneUnloading() {}
+    // A new scene's objects are in place and awake.
+    virtual void sceneLoaded() {}
+};
+
+}  // namespace salvo

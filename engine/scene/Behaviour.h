@@ -1,0 +1,84 @@
+#pragma once
+// The base of the game's behaviours: a component with an enabled flag, the frame-loop hooks, timed
+// routines, delayed calls by name and designer events. Everything a behaviour does runs on the main
+// thread in the frame order the engine documents.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reflect/Value.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace salvo {
+
+class DesignerEvent;
+class Collider;
+
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    // A copy keeps the enabled flag and field values, never the original's routines or lifecycle state.
+    Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Hooks, called by the frame loop. A throw from one is logged with object, behaviour and hook.
+    virtual void awake() {}     // once, when its object is first active
+    virtual void onEnable() {}  // each time it becomes active and enabled
+    virtual void start() {}     // once, on the first frame it is active and enabled, before update
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(const Ref<Component>& /*other collider*/) {}
+    virtual void onCollisionEnter(const ObjectRef& /*other object*/) {}
+    virtual void onDrawGizmos() {}
+
+    // Runs the routine's first step at once; the name is what the log shows if a step fails.
+    RoutineHandle startRoutine(Routine routine, std::string name = "routine");
+    // Starts the routine operation of that name with one argument (see the type's operations).
+    RoutineHandle startRoutine(std::string_view operation, const Value& argument = {});
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+    bool routineRunning(RoutineHandle handle) const;
+
+    // Calls an operation of this behaviour after a delay in scaled seconds. It fires even if the object is
+    // deactivated meanwhile; destroying the behaviour cancels it.
+    template <auto Method>
+    void invoke(double delay);
+    void invoke(std::string_view operation, double delay);
+    void cancelInvoke();
+    void cancelInvoke(std::string_view operation);
+    bool isInvoking(std::string_view operation) const;
+
+    // Makes the event's calls in order; each failing call is logged and the rest still run.
+    void raise(const DesignerEvent& event);
+
+private:
+    friend class World;
+    friend class Engine;
+
+    void invokeByKey(const void* key, double delay);
+
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // onEnable ran and onDisable is still owed
+    std::vector<RoutineHandle> routines_;
+};
+
+template <auto Method>
+struct OperationKey {
+    static constexpr char tag = 0;
+};
+
+template <auto Method>
+void Behaviour::invoke(double delay) {
+    invokeByKey(&OperationKey<Method>::tag, delay);
+}
+
+}  // namespace salvo

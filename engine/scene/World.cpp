@@ -1,0 +1,663 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "engine/reflect/FieldReader.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Component.h"
+
+namespace salvo {
+
+std::string_view toString(Hook hook) {
+    switch (hook) {
+        case Hook::Awake:
+            return "awake";
+        case Hook::OnEnable:
+            return "onEnable";
+        case Hook::Start:
+            return "start";
+        case Hook::Update:
+            return "update";
+        case Hook::LateUpdate:
+            return "lateUpdate";
+        case Hook::OnDisable:
+            return "onDisable";
+        case Hook::OnDestroy:
+            return "onDestroy";
+        case Hook::TriggerEnter:
+            return "onTriggerEnter";
+        case Hook::CollisionEnter:
+            return "onCollisionEnter";
+        case Hook::DrawGizmos:
+            return "onDrawGizmos";
+        case Hook::Routine:
+            return "routine";
+        case Hook::DelayedCall:
+            return "delayed call";
+        case Hook::Call:
+            return "call";
+    }
+    return "hook";
+}
+
+GameObject* resolveObject(const World* world, ObjectId id) { return world != nullptr ? world->object(id) : nullptr; }
+
+Component* resolveComponent(const World* world, ComponentId id) {
+    return world != nullptr ? world->component(id) : nullptr;
+}
+
+World::World(Engine& engine) : engine_(engine) {}
+
+World::~World() {
+    // The process or test is ending: no hooks run, the frames of routines were stopped by the engine.
+    objects_.clear();
+    components_.clear();
+}
+
+GameObject* World::object(ObjectId id) const {
+    if (id.empty() || id.local() || id.index >= objects_.size()) {
+        return nullptr;
+    }
+    const ObjectSlot& slot = objects_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+Component* World::component(ComponentId id) const {
+    if (id.empty() || id.local() || id.index >= components_.size()) {
+        return nullptr;
+    }
+    const ComponentSlot& slot = components_[id.index];
+    return slot.generation == id.generation ? slot.component.get() : nullptr;
+}
+
+GameObject& World::newObject(std::string name, ObjectId parent) {
+    std::uint32_t index = 0;
+    if (!freeObjects_.empty()) {
+        index = freeObjects_.back();
+        freeObjects_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(objects_.size());
+        objects_.emplace_back();
+    }
+    ObjectSlot& slot = objects_[index];
+    const ObjectId id{index, slot.generation};
+    slot.object = std::make_unique<GameObject>(*this, id, std::move(name));
+    GameObject& created = *slot.object;
+    if (GameObject* p = object(parent)) {
+        created.parent_ = parent;
+        p->children_.push_back(id);
+    }
+    order_.push_back(id);
+    ++liveObjects_;
+    return created;
+}
+
+Component& World::attach(GameObject& owner, std::unique_ptr<Component> component) {
+    std::uint32_t index = 0;
+    if (!freeComponents_.empty()) {
+        index = freeComponents_.back();
+        freeComponents_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(components_.size());
+        components_.emplace_back();
+    }
+    ComponentSlot& slot = components_[index];
+    const ComponentId id{index, slot.generation};
+    component->engine_ = &engine_;
+    component->owner_ = owner.id();
+    component->id_ = id;
+    slot.component = std::move(component);
+    owner.components_.push_back(id);
+    if (dynamic_cast<Behaviour*>(slot.component.get()) != nullptr) {
+        behaviours_.push_back(id);
+    }
+    return *slot.component;
+}
+
+ObjectRef World::createObject(std::string name, const ObjectRef& parent) {
+    GameObject& created = newObject(std::move(name), parent.id());
+    if (created.activeInHierarchy()) {
+        goLive(created);
+    }
+    return created.ref();
+}
+
+Component* World::addComponent(GameObject& owner, const TypeInfo& type) {
+    Component& added = attach(owner, type.create());
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&added); behaviour != nullptr && owner.activeInHierarchy()) {
+        wake(*behaviour);
+        if (behaviour->enabled_) {
+            enable(*behaviour);
+        }
+    }
+    return &added;
+}
+
+namespace {
+
+// Points references at the new objects of a copy; references to anything outside it stay as they are.
+class CopyRemap : public RefVisitor {
+public:
+    CopyRemap(World& world, const std::unordered_map<std::uint32_t, ObjectId>& objects,
+              const std::unordered_map<std::uint32_t, ComponentId>& components)
+        : world_(world), objects_(objects), components_(components) {}
+
+    void visit(ObjectRef& ref) override {
+        if (ref.world() != &world_ || ref.get() == nullptr) {
+            return;
+        }
+        if (auto it = objects_.find(ref.id().index); it != objects_.end()) {
+            ref.rebind(&world_, it->second);
+        }
+    }
+    void visit(ComponentRefBase& ref) override {
+        if (ref.world() != &world_ || ref.getBase() == nullptr) {
+            return;
+        }
+        if (auto it = components_.find(ref.id().index); it != components_.end()) {
+            ref.rebind(&world_, it->second);
+        }
+    }
+
+private:
+    World& world_;
+    const std::unordered_map<std::uint32_t, ObjectId>& objects_;
+    const std::unordered_map<std::uint32_t, ComponentId>& components_;
+};
+
+// Points the local references of a placed prototype at the objects made for it.
+class PrototypeRemap : public RefVisitor {
+public:
+    PrototypeRemap(World& world, const std::vector<GameObject*>& placed) : world_(world), placed_(placed) {}
+
+    void visit(ObjectRef& ref) override {
+        if (!ref.id().local()) {
+            return;
+        }
+        const std::uint32_t index = ref.id().index;
+        ref.rebind(&world_, index < placed_.size() ? placed_[index]->id() : ObjectId{});
+    }
+    void visit(ComponentRefBase& ref) override {
+        if (!ref.id().local()) {
+            return;
+        }
+        const std::uint32_t index = ref.id().index;
+        ComponentId id;
+        if (index < placed_.size() && ref.localComponent() < placed_[index]->componentIds().size()) {
+            id = placed_[index]->componentIds()[ref.localComponent()];
+        }
+        ref.rebind(&world_, id);
+    }
+
+private:
+    World& world_;
+    const std::vector<GameObject*>& placed_;
+};
+
+void copyPose(Transform& to, const Transform& from) {
+    to.setLocalPosition(from.localPosition());
+    to.setLocalRotation(from.localRotation());
+    to.setLocalScale(from.localScale());
+}
+
+}  // namespace
+
+ObjectRef World::instantiate(const ObjectRef& original, const ObjectRef& parent) {
+    GameObject& source = original.require();
+    std::vector<ObjectId> sources;
+    subtree(source, sources);
+
+    std::unordered_map<std::uint32_t, ObjectId> objectMap;
+    std::unordered_map<std::uint32_t, ComponentId> componentMap;
+    std::vector<GameObject*> copies;
+    copies.reserve(sources.size());
+    for (ObjectId sourceId : sources) {
+        const GameObject& from = *object(sourceId);
+        const bool isRoot = sourceId == source.id();
+        const ObjectId copyParent = isRoot ? parent.id() : objectMap.at(from.parent_.index);
+        GameObject& to = newObject(isRoot ? from.name_ + "(Clone)" : from.name_, copyParent);
+        to.tag_ = from.tag_;
+        to.layer_ = from.layer_;
+        to.activeSelf_ = from.activeSelf_;
+        copyPose(to.transform_, from.transform_);
+        objectMap.emplace(sourceId.index, to.id());
+        for (ComponentId componentId : from.components_) {
+            const Component& original = *component(componentId);
+            Component& copy = attach(to, original.typeInfo().clone(original));
+            componentMap.emplace(componentId.index, copy.id());
+        }
+        copies.push_back(&to);
+    }
+    CopyRemap remap(*this, objectMap, componentMap);
+    for (GameObject* copy : copies) {
+        for (ComponentId id : copy->components_) {
+            Component& c = *component(id);
+            c.typeInfo().visitRefs(c, remap);
+        }
+    }
+    GameObject& root = *copies.front();
+    engine_.trace("object.copied", {{"object", root.name_}, {"template", source.name_}});
+    if (root.activeInHierarchy()) {
+        goLive(root);
+    }
+    return root.ref();
+}
+
+ObjectRef World::instantiate(const ObjectRef& original, Vector3 position, Quaternion rotation,
+                             const ObjectRef& parent) {
+    GameObject& source = original.require();
+    // Posed before it goes live, so awake already sees where it stands.
+    const bool wasActive = source.activeSelf_;
+    source.activeSelf_ = false;
+    ObjectRef copy = instantiate(original, parent);
+    source.activeSelf_ = wasActive;
+    copy->activeSelf_ = wasActive;
+    copy->transform().setPosition(position);
+    copy->transform().setRotation(rotation);
+    if (copy->activeInHierarchy()) {
+        goLive(*copy);
+    }
+    return copy;
+}
+
+std::vector<ObjectRef> World::instantiate(const Prototype& prototype) {
+    std::vector<GameObject*> placed;
+    placed.reserve(prototype.objects.size());
+    std::vector<ObjectRef> roots;
+    for (const PrototypeObject& from : prototype.objects) {
+        const ObjectId parent = from.parent >= 0 ? placed[static_cast<std::size_t>(from.parent)]->id() : ObjectId{};
+        GameObject& to = newObject(from.name, parent);
+        to.tag_ = from.tag;
+        to.layer_ = from.layer;
+        to.activeSelf_ = from.active;
+        to.asset_ = from.asset || (from.parent >= 0 && placed[static_cast<std::size_t>(from.parent)]->asset_);
+        to.transform_.setLocalPosition(from.position);
+        to.transform_.setLocalRotation(from.rotation);
+        to.transform_.setLocalScale(from.scale);
+        for (const auto& component : from.components) {
+            attach(to, component->typeInfo().clone(*component));
+        }
+        placed.push_back(&to);
+        if (from.parent < 0) {
+            roots.push_back(to.ref());
+        }
+    }
+    PrototypeRemap remap(*this, placed);
+    for (GameObject* object : placed) {
+        for (ComponentId id : object->components_) {
+            Component& c = *component(id);
+            c.typeInfo().visitRefs(c, remap);
+        }
+    }
+    // Every object exists before the first awake, so awake can look any of them up.
+    for (const ObjectRef& root : roots) {
+        if (root->activeInHierarchy()) {
+            goLive(*root);
+        }
+    }
+    return roots;
+}
+
+void World::subtree(const GameObject& root, std::vector<ObjectId>& out) const {
+    out.push_back(root.id());
+    for (ObjectId child : root.children_) {
+        if (const GameObject* c = object(child)) {
+            subtree(*c, out);
+        }
+    }
+}
+
+void World::logHookError(const Component& component, Hook hook, std::string_view detail,
+                         const std::exception& error) {
+    const char* kind = dynamic_cast<const MissingReference*>(&error) != nullptr  ? "MissingReference"
+                       : dynamic_cast<const IndexOutOfRange*>(&error) != nullptr ? "IndexOutOfRange"
+                                                                                  : "Error";
+    const GameObject* owner = object(component.owner_);
+    const std::string where = detail.empty() ? std::string(toString(hook)) : fmt::format("{} {}", toString(hook), detail);
+    engine_.log().error(fmt::format("{} in {}.{} on '{}': {}", kind, component.typeInfo().name(), where,
+                                    owner != nullptr ? owner->name() : std::string("?"), error.what()));
+}
+
+void World::wake(Behaviour& behaviour) {
+    if (behaviour.awoken_) {
+        return;
+    }
+    behaviour.awoken_ = true;
+    callHook(behaviour, Hook::Awake, [&] { behaviour.awake(); });
+}
+
+void World::enable(Behaviour& behaviour) {
+    if (behaviour.live_) {
+        return;
+    }
+    behaviour.live_ = true;
+    if (!behaviour.started_) {
+        pendingStart_.push_back(behaviour.id());
+    }
+    callHook(behaviour, Hook::OnEnable, [&] { behaviour.onEnable(); });
+}
+
+void World::disable(Behaviour& behaviour) {
+    if (!behaviour.live_) {
+        return;
+    }
+    behaviour.live_ = false;
+    callHook(behaviour, Hook::OnDisable, [&] { behaviour.onDisable(); });
+}
+
+// The object and every descendant now active in the hierarchy: awake the first time, then onEnable.
+void World::goLive(GameObject& root) {
+    std::vector<ObjectId> ids;
+    subtree(root, ids);
+    for (ObjectId id : ids) {
+        GameObject* o = object(id);
+        if (o == nullptr || !o->activeInHierarchy()) {
+            continue;
+        }
+        // Index loop: a hook may add components to this object.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            auto* behaviour = dynamic_cast<Behaviour*>(component(o->components_[i]));
+            if (behaviour == nullptr) {
+                continue;
+            }
+            wake(*behaviour);
+            if (behaviour->enabled_ && o->activeInHierarchy() && component(o->components_[i]) == behaviour) {
+                enable(*behaviour);
+            }
+        }
+    }
+}
+
+// The object and its descendants left the active hierarchy: onDisable, and their routines stop.
+void World::goDormant(GameObject& root) {
+    std::vector<ObjectId> ids;
+    subtree(root, ids);
+    for (ObjectId id : ids) {
+        GameObject* o = object(id);
+        if (o == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component(o->components_[i]))) {
+                behaviour->stopAllRoutines();
+                disable(*behaviour);
+            }
+        }
+    }
+}
+
+void World::activationChanged(GameObject& object, bool nowActive) {
+    engine_.trace(nowActive ? "object.activated" : "object.deactivated", {{"object", object.name()}});
+    if (nowActive) {
+        goLive(object);
+    } else {
+        goDormant(object);
+    }
+}
+
+void World::enabledChanged(Behaviour& behaviour) {
+    GameObject& owner = behaviour.gameObject();
+    if (!owner.activeInHierarchy()) {
+        return;
+    }
+    if (behaviour.enabled_) {
+        wake(behaviour);
+        enable(behaviour);
+    } else {
+        disable(behaviour);
+    }
+}
+
+void World::runStarts() {
+    // Starts may make new behaviours; those join this same pass.
+    std::vector<ComponentId> waiting;
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        const ComponentId id = pendingStart_[i];
+        auto* behaviour = dynamic_cast<Behaviour*>(component(id));
+        if (behaviour == nullptr || behaviour->started_) {
+            continue;
+        }
+        if (!behaviour->isActiveAndEnabled()) {
+            waiting.push_back(id);
+            continue;
+        }
+        behaviour->started_ = true;
+        callHook(*behaviour, Hook::Start, [&] { behaviour->start(); });
+    }
+    pendingStart_ = std::move(waiting);
+}
+
+void World::runUpdates() {
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
+        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) {
+            callHook(*behaviour, Hook::Update, [&] { behaviour->update(); });
+        }
+    }
+}
+
+void World::runLateUpdates() {
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
+        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) {
+            callHook(*behaviour, Hook::LateUpdate, [&] { behaviour->lateUpdate(); });
+        }
+    }
+}
+
+void World::runDrawGizmos() {
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
+        if (behaviour != nullptr && behaviour->isActiveAndEnabled()) {
+            callHook(*behaviour, Hook::DrawGizmos, [&] { behaviour->onDrawGizmos(); });
+        }
+    }
+}
+
+void World::destroy(const ObjectRef& target, double delay) {
+    GameObject& o = target.require();
+    if (delay > 0.0) {
+        pendingDestroy_.push_back({o.id(), {}, engine_.clock().time() + delay});
+        return;
+    }
+    o.destroyPending_ = true;
+    pendingDestroy_.push_back({o.id(), {}, engine_.clock().time()});
+}
+
+void World::destroy(const ComponentRefBase& target, double delay) {
+    Component* c = target.getBase();
+    if (c == nullptr) {
+        throwMissing(target.label());
+    }
+    pendingDestroy_.push_back({{}, c->id(), engine_.clock().time() + std::max(delay, 0.0)});
+}
+
+void World::keepAlive(const ObjectRef& target) {
+    GameObject& o = target.require();
+    // Only a whole tree can outlive its scene: keeping a child keeps its root.
+    GameObject* root = &o;
+    while (GameObject* p = object(root->parent_)) {
+        root = p;
+    }
+    root->keepAlive_ = true;
+}
+
+void World::flushDestroyed() {
+    const double now = engine_.clock().time();
+    // Destroy hooks may ask for more destruction; that waits for the next frame's flush.
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (const PendingDestroy& p : pendingDestroy_) {
+        (p.due <= now ? due : later).push_back(p);
+    }
+    pendingDestroy_ = std::move(later);
+    for (const PendingDestroy& p : due) {
+        if (!p.object.empty()) {
+            destroyNow(p.object);
+        } else {
+            destroyComponentNow(p.component);
+        }
+    }
+    compact();
+}
+
+void World::destroyNow(ObjectId id) {
+    GameObject* root = object(id);
+    if (root == nullptr) {
+        return;
+    }
+    if (root->activeInHierarchy()) {
+        goDormant(*root);
+    }
+    std::vector<ObjectId> ids;
+    subtree(*root, ids);
+    for (ObjectId each : ids) {
+        GameObject* o = object(each);
+        if (o == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component(o->components_[i]))) {
+                behaviour->stopAllRoutines();
+                if (behaviour->awoken_) {
+                    callHook(*behaviour, Hook::OnDestroy, [&] { behaviour->onDestroy(); });
+                }
+            }
+        }
+    }
+    if (GameObject* parent = object(root->parent_)) {
+        std::erase(parent->children_, id);
+    }
+    for (ObjectId each : ids) {
+        GameObject* o = object(each);
+        if (o == nullptr) {
+            continue;
+        }
+        for (ComponentId c : o->components_) {
+            releaseComponent(c);
+        }
+        ObjectSlot& slot = objects_[each.index];
+        slot.object.reset();
+        if (++slot.generation == 0) {
+            slot.generation = 1;
+        }
+        freeObjects_.push_back(each.index);
+        --liveObjects_;
+    }
+    dirty_ = true;
+}
+
+void World::destroyComponentNow(ComponentId id) {
+    Component* c = component(id);
+    if (c == nullptr) {
+        return;
+    }
+    if (auto* behaviour = dynamic_cast<Behaviour*>(c)) {
+        behaviour->stopAllRoutines();
+        disable(*behaviour);
+        if (behaviour->awoken_) {
+            callHook(*behaviour, Hook::OnDestroy, [&] { behaviour->onDestroy(); });
+        }
+    }
+    if (GameObject* owner = object(c->owner_)) {
+        std::erase(owner->components_, id);
+    }
+    releaseComponent(id);
+    dirty_ = true;
+}
+
+void World::releaseComponent(ComponentId id) {
+    ComponentSlot& slot = components_[id.index];
+    if (slot.generation != id.generation) {
+        return;
+    }
+    slot.component.reset();
+    if (++slot.generation == 0) {
+        slot.generation = 1;
+    }
+    freeComponents_.push_back(id.index);
+}
+
+void World::compact() {
+    if (!dirty_) {
+        return;
+    }
+    dirty_ = false;
+    std::erase_if(order_, [this](ObjectId id) { return object(id) == nullptr; });
+    std::erase_if(behaviours_, [this](ComponentId id) { return component(id) == nullptr; });
+    std::erase_if(pendingStart_, [this](ComponentId id) { return component(id) == nullptr; });
+}
+
+void World::clearScene() {
+    std::vector<ObjectId> doomed;
+    for (ObjectId id : order_) {
+        const GameObject* o = object(id);
+        if (o != nullptr && !object(o->parent_) && !o->keepAlive_) {
+            doomed.push_back(id);
+        }
+    }
+    for (ObjectId id : doomed) {
+        destroyNow(id);
+    }
+    std::erase_if(pendingDestroy_, [this](const PendingDestroy& p) {
+        return p.object.empty() ? component(p.component) == nullptr : object(p.object) == nullptr;
+    });
+    compact();
+}
+
+ObjectRef World::find(std::string_view name) const {
+    ObjectRef found;
+    forEachActive([&](const GameObject& o) {
+        if (o.name() == name) {
+            found = o.ref();
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+ObjectRef World::findWithTag(std::string_view tag) const {
+    ObjectRef found;
+    forEachActive([&](const GameObject& o) {
+        if (o.tag() == tag) {
+            found = o.ref();
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+List<ObjectRef> World::findAllWithTag(std::string_view tag) const {
+    List<ObjectRef> found;
+    forEachActive([&](const GameObject& o) {
+        if (o.tag() == tag) {
+            found.push_back(o.ref());
+        }
+        return false;
+    });
+    return found;
+}
+
+std::vector<ObjectRef> World::roots() const {
+    std::vector<ObjectRef> found;
+    for (ObjectId id : order_) {
+        const GameObject* o = object(id);
+        if (o != nullptr && object(o->parent_) == nullptr && !o->asset_) {
+            found.push_back(o->ref());
+        }
+    }
+    return found;
+}
+
+}  // namespace salvo

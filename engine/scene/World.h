@@ -1,0 +1,195 @@
+#pragma once
+// The objects of the running scenes and their components: creation, copies of templates, activation
+// and the hooks it runs, deferred destruction, keeping objects alive across scene loads, and lookups.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/List.h"
+#include "engine/scene/Prototype.h"
+#include "engine/scene/Ref.h"
+
+namespace salvo {
+
+class Behaviour;
+class Component;
+class Engine;
+class TypeInfo;
+
+enum class Hook {
+    Awake,
+    OnEnable,
+    Start,
+    Update,
+    LateUpdate,
+    OnDisable,
+    OnDestroy,
+    TriggerEnter,
+    CollisionEnter,
+    DrawGizmos,
+    Routine,      // a step of a timed routine
+    DelayedCall,  // an operation called after a delay
+    Call,         // an operation called by name: a message, a designer event, a bound control
+};
+
+std::string_view toString(Hook hook);
+
+class World {
+public:
+    explicit World(Engine& engine);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    Engine& engine() const { return engine_; }
+
+    // A new active object with no components, as a root or under a parent.
+    ObjectRef createObject(std::string name, const ObjectRef& parent = {});
+    // Copies the object's whole subtree; references inside it point at the copy, others stay. The copy's
+    // name is the original's followed by "(Clone)". It is a root unless a parent is given.
+    ObjectRef instantiate(const ObjectRef& original, const ObjectRef& parent = {});
+    ObjectRef instantiate(const ObjectRef& original, Vector3 position, Quaternion rotation,
+                          const ObjectRef& parent = {});
+    // Places a parsed scene; returns its root objects in file order.
+    std::vector<ObjectRef> instantiate(const Prototype& prototype);
+
+    Component* addComponent(GameObject& object, const TypeInfo& type);
+
+    // Destruction happens at the end of the frame, or once the delay (scaled seconds) has passed.
+    void destroy(const ObjectRef& object, double delay = 0.0);
+    void destroy(const ComponentRefBase& component, double delay = 0.0);
+    // Keeps a root object (and its subtree) when another scene replaces this one.
+    void keepAlive(const ObjectRef& object);
+
+    GameObject* object(ObjectId id) const;
+    Component* component(ComponentId id) const;
+    ObjectRef ref(ObjectId id) const { return ObjectRef(const_cast<World*>(this), id); }
+
+    // Lookups see active scene objects only.
+    ObjectRef find(std::string_view name) const;
+    ObjectRef findWithTag(std::string_view tag) const;
+    List<ObjectRef> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    Ref<T> findObjectOfType() const;
+    template <class T>
+    List<Ref<T>> findObjectsOfType() const;
+    std::vector<ObjectRef> roots() const;
+    std::size_t objectCount() const { return liveObjects_; }
+    std::size_t behaviourCount() const { return behaviours_.size(); }
+
+    // Runs one hook on a behaviour behind the boundary: a throw is logged as one line naming object,
+    // behaviour and hook, and the frame goes on.
+    // The detail names the routine or operation for the hooks that have one.
+    template <class Body>
+    void callHook(Component& component, Hook hook, Body&& body, std::string_view detail = {}) {
+        try {
+            body();
+        } catch (const std::exception& error) {
+            logHookError(component, hook, detail, error);
+        }
+    }
+    // The one line a failed hook, routine step or call leaves in the log.
+    void logHookError(const Component& component, Hook hook, std::string_view detail, const std::exception& error);
+
+    // Frame steps, in the order the engine calls them.
+    void runStarts();
+    void runUpdates();
+    void runLateUpdates();
+    void runDrawGizmos();
+    void flushDestroyed();
+    // Destroys every object not kept alive, at once (a scene switch).
+    void clearScene();
+
+    // Activation changes, called by GameObject and Behaviour.
+    void activationChanged(GameObject& object, bool nowActive);
+    void enabledChanged(Behaviour& behaviour);
+
+private:
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct ComponentSlot {
+        std::unique_ptr<Component> component;
+        std::uint32_t generation = 1;
+    };
+    struct PendingDestroy {
+        ObjectId object;
+        ComponentId component;
+        double due = 0.0;
+    };
+
+    GameObject& newObject(std::string name, ObjectId parent);
+    Component& attach(GameObject& object, std::unique_ptr<Component> component);
+    void goLive(GameObject& object);
+    void goDormant(GameObject& object);
+    void wake(Behaviour& behaviour);
+    void enable(Behaviour& behaviour);
+    void disable(Behaviour& behaviour);
+    void subtree(const GameObject& root, std::vector<ObjectId>& out) const;
+    void destroyNow(ObjectId id);
+    void destroyComponentNow(ComponentId id);
+    void releaseComponent(ComponentId id);
+    void compact();
+
+    template <class Fn>
+    void forEachActive(Fn&& fn) const;
+
+    Engine& engine_;
+    std::vector<ObjectSlot> objects_;
+    std::vector<std::uint32_t> freeObjects_;
+    std::vector<ComponentSlot> components_;
+    std::vector<std::uint32_t> freeComponents_;
+    std::vector<ObjectId> order_;            // objects in creation order: the order of lookups
+    std::vector<ComponentId> behaviours_;    // behaviours in creation order: the order of hooks
+    std::vector<ComponentId> pendingStart_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::size_t liveObjects_ = 0;
+    bool dirty_ = false;  // something was destroyed: compact the order lists at the end of the frame
+};
+
+template <class Fn>
+void World::forEachActive(Fn&& fn) const {
+    for (ObjectId id : order_) {
+        const GameObject* o = object(id);
+        if (o != nullptr && o->activeInHierarchy()) {
+            if (fn(*o)) {
+                return;
+            }
+        }
+    }
+}
+
+template <class T>
+Ref<T> World::findObjectOfType() const {
+    Ref<T> found;
+    forEachActive([&](const GameObject& o) {
+        found = o.getComponent<T>();
+        return static_cast<bool>(found);
+    });
+    return found;
+}
+
+template <class T>
+List<Ref<T>> World::findObjectsOfType() const {
+    List<Ref<T>> found;
+    forEachActive([&](const GameObject& o) {
+        for (ComponentId id : o.componentIds()) {
+            if (dynamic_cast<T*>(component(id)) != nullptr) {
+                found.push_back(Ref<T>(const_cast<World*>(this), id));
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+}  // namespace salvo

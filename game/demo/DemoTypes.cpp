@@ -1,0 +1,20 @@
+#include "game/demo/DemoTypes.h"
+
+#include "engine/reflect/TypeBuilder.h"
+#include "game/demo/DemoHitZone.h"
+#include "game/demo/DemoRange.h"
+#include "game/demo/DemoScoreboard.h"
+#include "game/demo/DemoShell.h"
+#include "game/demo/DemoTarget.h"
+
+namespace salvo {
+
+void registerDemoTypes(TypeRegistry& types) {
+    types.add<DemoRange>("DemoRange");
+    types.add<DemoShell>("DemoShell");
+    types.add<DemoTarget>("DemoTarget");
+    types.add<DemoHitZone>("DemoHitZone");
+    types.add<DemoScoreboard>("DemoScoreboard");
+}
+
+}  // namespace salvo

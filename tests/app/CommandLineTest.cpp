@@ -1,0 +1,107 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+
+namespace salvo::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string Fixtures = SALVO_TEST_DIR "/app/fixtures";
+
+struct BadArguments {
+    std::vector<std::string> args;
+    std::string mentions;  // what the one line must name
+};
+
+TEST(CommandLineTest, EveryBadArgumentGivesExitTwoWithOneLineAndRunsNothing) {
+    TempDir dir;
+    const std::string store = dir.file("store.sqlite");
+    const std::string missing = dir.file("missing.json");
+    const std::vector<BadArguments> cases = {
+        {{}, "name a command"},
+        {{"shoot"}, "unknown command 'shoot'"},
+        {{"play", "--bogus"}, "--bogus"},
+        {{"play", "--seconds", "1", "--frames", "3"}, "excludes"},
+        {{"play", "--step", "0"}, "--step"},
+        {{"play", "--step", "-0.5"}, "--step"},
+        {{"play", "--step", "1.5"}, "--step"},
+        {{"play", "--step", "nan"}, "--step"},
+        {{"play", "--seconds", "-1"}, "--seconds"},
+        {{"play", "--seconds", "1e300"}, "--seconds"},
+        {{"play", "--frames", "-1"}, "--frames"},
+        {{"play", "--frames", "ten"}, "--frames"},
+        {{"play", "--seed", "-1"}, "--seed"},
+        {{"play", "Demo", "Extra"}, "Extra"},
+        {{"play", "--input", missing}, "input file"},
+        {{"play", "--input", dir.path().string()}, "input file"},
+        {{"play", "--trace", dir.file("no/such/folder/trace.jsonl")}, "trace file"},
+        {{"play", "--content", dir.file("nowhere")}, "content folder"},
+        {{"validate", missing}, "missing.json"},
+        {{"validate", "--content", dir.file("nowhere")}, "content folder"},
+        {{"validate", "--bogus"}, "--bogus"},
+    };
+    for (const BadArguments& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (!args.empty() && args.front() == "play") {
+            args.insert(args.end(), {"--store", store});
+        }
+        const CommandResult result = runSalvo(args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.exitCode, 2) << shown;
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << shown << "\n" << result.err;
+        EXPECT_THAT(result.err, HasSubstr(c.mentions)) << shown;
+        EXPECT_EQ(result.out, "") << shown;
+    }
+    // Nothing ran: no store was made.
+    EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST(CommandLineTest, HelpPrintsUsageAndSucceeds) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"play", "--help"}, {"validate", "--help"}}) {
+        const CommandResult result = runSalvo(args);
+        EXPECT_EQ(result.exitCode, 0) << args.front();
+        EXPECT_THAT(result.out, HasSubstr("Usage: salvo")) << args.front();
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_THAT(runSalvo({"play", "--help"}).out, HasSubstr("--frames"));
+}
+
+TEST(ValidateCommandTest, TheShippedContentIsClean) {
+    const CommandResult result = runSalvo({"validate"});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 1u) << result.out;
+    // build.json, the Demo scene and the Shell template at least.
+    EXPECT_THAT(lines[0], ::testing::MatchesRegex("ok: [0-9]+ file\\(s\\)"));
+    EXPECT_GE(std::stoi(lines[0].substr(4)), 3);
+
+    const CommandResult demo = runSalvo({"validate", SALVO_CONTENT_DIR "/scenes/Demo.json"});
+    EXPECT_EQ(demo.exitCode, 0);
+    EXPECT_EQ(demo.out, "ok: 1 file(s)\n");
+}
+
+TEST(ValidateCommandTest, ABrokenSceneGivesOneLinePerErrorAndExitOne) {
+    const CommandResult folder = runSalvo({"validate", "--content", Fixtures + "/content"});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(
+        folder.out,
+        "content/scenes/Broken.json: /objects/0/components/0/fields/health: expected a finite number\n"
+        "content/scenes/Broken.json: /objects/1/components/0/fields/target: expected the id of an object in "
+        "this file\n"
+        "2 error(s) in 2 file(s)\n");
+
+    // A file named on the command line is checked on its own and named as given.
+    const std::string broken = Fixtures + "/content/scenes/Broken.json";
+    const CommandResult named = runSalvo({"validate", broken, SALVO_CONTENT_DIR "/scenes/Demo.json"});
+    EXPECT_EQ(named.exitCode, 1);
+    const std::vector<std::string> lines = linesOf(named.out);
+    ASSERT_EQ(lines.size(), 3u) << named.out;
+    EXPECT_EQ(lines[0], broken + ": /objects/0/components/0/fields/health: expected a finite number");
+    EXPECT_EQ(lines[2], "2 error(s) in 2 file(s)");
+}
+
+}  // namespace
+}  // namespace salvo::testing

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "EngineFixture.h"
+
+namespace salvo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Counts its frame's destruction, so a test can see a stopped routine's frame go at once.
+struct FrameGuard {
+    int* destroyed;
+    ~FrameGuard() { ++*destroyed; }
+};
+
+class Runner : public Probe {
+public:
+    int* framesDestroyed = nullptr;
+    RoutineHandle child;
+
+    Routine WaitSecondsThenNote(double seconds) {
+        note("begin");
+        co_await WaitSeconds{seconds};
+        note("after seconds");
+    }
+    Routine EveryFrame() {
+        FrameGuard guard{framesDestroyed};
+        for (;;) {
+            note("frame");
+            co_await NextFrame{};
+        }
+    }
+    Routine Child() {
+        note("child begin");
+        co_await NextFrame{};
+        co_await NextFrame{};
+        note("child end");
+    }
+    Routine Parent() {
+        note("parent begin");
+        co_await startRoutine(Child(), "Child");
+        note("parent resumed");
+    }
+    Routine Named(float seconds) {
+        note("named " + std::to_string(static_cast<int>(seconds)));
+        co_await WaitSeconds{seconds};
+        note("named end");
+    }
+    Routine Throws() {
+        co_await NextFrame{};
+        target->setName("never");  // empty reference
+        note("unreachable");
+    }
+    Routine StopsItself() {
+        note("stopping");
+        stopAllRoutines();
+        co_await NextFrame{};
+        note("resumed after own stop");
+    }
+
+    static void describe(TypeBuilder<Runner>& type) { type.operation<&Runner::Named>("Named"); }
+};
+
+class RoutineTest : public EngineTest {
+protected:
+    RoutineTest() {
+        engine.types().add<Runner, Probe>("Runner");
+        object = world.createObject("r");
+        runner = object->addComponent<Runner>();
+        runner->journal = &journal;
+        runner->label = "r";
+        runner->framesDestroyed = &framesDestroyed;
+    }
+
+    ObjectRef object;
+    Ref<Runner> runner;
+    int framesDestroyed = 0;
+};
+
+TEST_F(RoutineTest, FirstStepRunsAtOnceAndZeroWaitResumesNextFrame) {
+    for (double seconds : {0.0, -1.0}) {
+        journal.clear();
+        runner->startRoutine(runner->WaitSecondsThenNote(seconds));
+        EXPECT_THAT(journal, ElementsAre("r.begin")) << seconds;
+        engine.step();
+        EXPECT_THAT(journal, ::testing::Contains("r.after seconds")) << seconds;
+    }
+}
+
+TEST_F(RoutineTest, SecondsWaitStandsAtTimeScaleZeroWhileFrameWaitsGoOn) {
+    runner->startRoutine(runner->WaitSecondsThenNote(0.5));
+    runner->startRoutine(runner->EveryFrame());
+    engine.step(0.25);
+    engine.clock().setTimeScale(0.0);
+    for (int i = 0; i < 100; ++i) {
+        engine.step(0.25);
+    }
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.frame"), 102);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.after seconds"), 0);
+    engine.clock().setTimeScale(1.0);
+    engine.step(0.25);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.after seconds"), 1);
+}
+
+TEST_F(RoutineTest, ParentWaitsForItsChildToEnd) {
+    runner->startRoutine(runner->Parent());
+    EXPECT_THAT(journal, ElementsAre("r.parent begin", "r.child begin"));
+    engine.step();
+    engine.step();
+    EXPECT_THAT(journal, ElementsAre("r.parent begin", "r.child begin", "r.start", "r.update", "r.lateUpdate",
+                                     "r.update", "r.child end", "r.parent resumed", "r.lateUpdate"));
+}
+
+TEST_F(RoutineTest, StartByNameTakesOneArgumentAndChecksIt) {
+    EXPECT_FALSE(runner->startRoutine("Named", Value(3.f)).empty());
+    EXPECT_THAT(journal, ElementsAre("r.named 3"));
+    EXPECT_TRUE(runner->startRoutine("Named", Value("three")).empty());
+    EXPECT_TRUE(runner->startRoutine("Missing").empty());
+    EXPECT_EQ(errors(), 2u);
+}
+
+TEST_F(RoutineTest, StoppingDestroysTheFrameAtOnce) {
+    RoutineHandle handle = runner->startRoutine(runner->EveryFrame());
+    engine.step();
+    runner->stopRoutine(handle);
+    EXPECT_EQ(framesDestroyed, 1);
+    EXPECT_FALSE(runner->routineRunning(handle));
+    journal.clear();
+    engine.step();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.frame"), 0);
+}
+
+TEST_F(RoutineTest, DeactivationStopsAllAndReactivationDoesNotResume) {
+    runner->startRoutine(runner->EveryFrame());
+    runner->startRoutine(runner->WaitSecondsThenNote(0.01));
+    object->setActive(false);
+    EXPECT_EQ(framesDestroyed, 1);
+    EXPECT_EQ(engine.routines().count(), 0u);
+    object->setActive(true);
+    journal.clear();
+    engine.run(3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.frame"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.after seconds"), 0);
+}
+
+TEST_F(RoutineTest, DestructionStopsThemAndNothingResumesAfterwards) {
+    runner->startRoutine(runner->EveryFrame());
+    world.destroy(object);
+    engine.step();
+    EXPECT_EQ(framesDestroyed, 1);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(engine.routines().count(), 0u);
+    engine.run(2);
+}
+
+TEST_F(RoutineTest, AFailingStepIsLoggedOnceAndEndsTheRoutine) {
+    runner->startRoutine(runner->Throws(), "Throws");
+    engine.run(3);
+    ASSERT_EQ(errors(), 1u);
+    EXPECT_TRUE(engine.log().contains(LogLevel::Error, "MissingReference in Runner.routine Throws on 'r'"));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.unreachable"), 0);
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+TEST_F(RoutineTest, ARoutineThatStopsItsOwnerIsGoneWhenItSuspends) {
+    runner->startRoutine(runner->StopsItself());
+    EXPECT_EQ(engine.routines().count(), 0u);
+    engine.run(2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.resumed after own stop"), 0);
+}
+
+TEST_F(RoutineTest, AnInactiveObjectStartsNoRoutine) {
+    object->setActive(false);
+    EXPECT_TRUE(runner->startRoutine(runner->EveryFrame()).empty());
+    EXPECT_EQ(framesDestroyed, 0);  // dropped without its body ever running
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.frame"), 0);
+}
+
+}  // namespace
+}  // namespace salvo::testing
