@@ -12,22 +12,10 @@ namespace salvo {
 InputTimelineSystem::InputTimelineSystem(Engine& engine, InputTimeline timeline)
     : engine_(engine), pending_(timeline.events()) {}
 
-void InputTimelineSystem::beforeStep() {
+void InputTimelineSystem::sampleInput() {
     const Clock& clock = engine_.clock();
-    // The same arithmetic as Clock::advance, so "time >= T" is decided exactly as the frame will see it.
-    const double step = engine_.settings().step * clock.timeScale();
-    collectDue(clock.frameCount() + 1, clock.time() + step);
-    collectedFor_ = clock.frameCount() + 1;
-}
-
-void InputTimelineSystem::beginFrame() {
-    const Clock& clock = engine_.clock();
-    if (collectedFor_ != clock.frameCount()) {
-        collectDue(clock.frameCount(), clock.time());
-    }
     // A call runs game code, which may reach back into this system: work from a list of our own.
-    const std::vector<TimelineEvent> due = std::move(due_);
-    due_.clear();
+    const std::vector<TimelineEvent> due = collectDue(clock.frameCount(), clock.time());
     for (const TimelineEvent& event : due) {
         engine_.trace("input", event.describe());
         if (event.kind == TimelineEvent::Kind::Call) {
@@ -36,7 +24,7 @@ void InputTimelineSystem::beginFrame() {
     }
 }
 
-void InputTimelineSystem::collectDue(std::int64_t frame, double time) {
+std::vector<TimelineEvent> InputTimelineSystem::collectDue(std::int64_t frame, double time) {
     VirtualInput* controls = engine_.system<VirtualInput>();
     for (Key key : keysToLift_) {
         engine_.keys().release(key);
@@ -49,6 +37,7 @@ void InputTimelineSystem::collectDue(std::int64_t frame, double time) {
     }
     buttonsToLift_.clear();
 
+    std::vector<TimelineEvent> due;
     std::vector<TimelineEvent> later;
     for (TimelineEvent& event : pending_) {
         const bool isDue = event.frame ? *event.frame <= frame : *event.time <= time;
@@ -57,9 +46,10 @@ void InputTimelineSystem::collectDue(std::int64_t frame, double time) {
             continue;
         }
         queueInput(event);
-        due_.push_back(std::move(event));
+        due.push_back(std::move(event));
     }
     pending_ = std::move(later);
+    return due;
 }
 
 void InputTimelineSystem::queueInput(const TimelineEvent& event) {
@@ -96,7 +86,7 @@ void InputTimelineSystem::queueInput(const TimelineEvent& event) {
             return;
         }
         case TimelineEvent::Kind::Call:
-            return;  // made in beginFrame, once the clock has advanced
+            return;  // made once every input of the frame is queued
     }
 }
 
@@ -110,14 +100,7 @@ void InputTimelineSystem::makeCall(const TimelineEvent& event) {
         return;
     }
     const TypeInfo* type = engine_.types().find(call.component);
-    Component* receiver = nullptr;
-    for (ComponentId id : target->componentIds()) {
-        Component* c = engine_.world().component(id);
-        if (type != nullptr && c != nullptr && c->typeInfo().isA(*type)) {
-            receiver = c;
-            break;
-        }
-    }
+    Component* receiver = type != nullptr ? target->componentOfType(*type) : nullptr;
     if (receiver == nullptr) {
         engine_.log().error(fmt::format("{}: '{}' has no {}", what, call.object, call.component));
         return;

@@ -115,17 +115,13 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     });
     registerAllTypes(engine.types());
     engine.addSystem(std::make_unique<VirtualInput>());
-    InputTimelineSystem* player = nullptr;
     if (timeline) {
-        player = &engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
+        engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
     }
 
     const bool loaded = engine.scenes().loadSceneNow(options.scene);
     if (loaded) {
         for (std::int64_t frame = 0; frame < options.frames && !engine.platform().quitRequested(); ++frame) {
-            if (player != nullptr) {
-                player->beforeStep();
-            }
             engine.step();
         }
     }

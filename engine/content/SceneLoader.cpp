@@ -61,7 +61,9 @@ BuildList SceneLoader::readBuildList(std::vector<ContentError>& errors) const {
     }
     for (auto it = document->begin(); it != document->end(); ++it) {
         if (it.key() != "scenes") {
-            report("/" + escapePointerToken(it.key()), "expected one of the keys of a build list (scenes)");
+            std::string pointer = "/";
+            pointer += escapePointerToken(it.key());
+            report(std::move(pointer), "expected one of the keys of a build list (scenes)");
         }
     }
     const auto scenes = document->find("scenes");

@@ -35,14 +35,7 @@ void DesignerEvent::raise(Engine& engine) const {
                                            call.operation != nullptr ? call.operation->name : "?"));
             continue;
         }
-        Component* receiver = nullptr;
-        for (ComponentId id : target->componentIds()) {
-            Component* c = engine.world().component(id);
-            if (c != nullptr && c->typeInfo().isA(*call.component)) {
-                receiver = c;
-                break;
-            }
-        }
+        Component* receiver = target->componentOfType(*call.component);
         if (receiver == nullptr) {
             engine.log().error(fmt::format("MissingReference in event {}: '{}' has no {}", label_, target->name(),
                                            call.component->name()));

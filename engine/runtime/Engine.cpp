@@ -69,7 +69,8 @@ Engine::~Engine() {
 void Engine::step() { step(settings_.step); }
 
 // One frame, in this order (behaviours rely on it):
-//  1. input is sampled, the clock advances, background scene loads move on, systems begin the frame;
+//  1. the clock advances, input is sampled and applied, background scene loads move on, systems begin
+//     the frame;
 //  2. physics steps (trigger and collision hooks run there);
 //  3. first-frame hooks of behaviours that have not had theirs;
 //  4. every-frame hooks, in scene order;
@@ -81,8 +82,11 @@ void Engine::step(double realStep) {
     if (!(realStep > 0.0) || !std::isfinite(realStep)) {
         realStep = settings_.step;
     }
-    keys_.beginFrame();
     clock_.advance(realStep);
+    for (const auto& s : systems_) {
+        s->sampleInput();
+    }
+    keys_.beginFrame();
     scenes_->advanceBackgroundLoads();
     for (const auto& s : systems_) {
         s->beginFrame();

@@ -7,7 +7,10 @@ namespace salvo {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    // Step 1, after input is sampled and the clock has advanced (results of background work land here).
+    // Step 1, once the clock has advanced and before the frame's key and control presses are applied:
+    // sources of input (a scripted timeline, a window) queue what happened for this frame.
+    virtual void sampleInput() {}
+    // Step 1, after input is sampled (results of background work land here).
     virtual void beginFrame() {}
     // Step 2: the physics step, with its trigger and collision hooks.
     virtual void physicsStep() {}

@@ -81,6 +81,16 @@ ObjectRef GameObject::child(int index) const {
 
 Component* GameObject::componentAt(std::size_t index) const { return world_->component(components_[index]); }
 
+Component* GameObject::componentOfType(const TypeInfo& type) const {
+    for (ComponentId id : components_) {
+        Component* c = world_->component(id);
+        if (c != nullptr && c->typeInfo().isA(type)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 Component* GameObject::addComponentOfType(std::type_index type) {
     const TypeInfo* info = world_->engine().types().find(type);
     if (info == nullptr) {

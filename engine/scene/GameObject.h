@@ -18,6 +18,7 @@
 namespace salvo {
 
 class Component;
+class TypeInfo;
 class World;
 
 // Whether a message must find a receiver; a missing required one is an error line in the log.
@@ -61,6 +62,8 @@ public:
     const std::vector<ComponentId>& componentIds() const { return components_; }
     template <class T>
     Ref<T> getComponent() const;
+    // The first component of a reflected type, or of a type derived from it (designer data names types).
+    Component* componentOfType(const TypeInfo& type) const;
     template <class T>
     Ref<T> getComponentInChildren(bool includeInactive = false) const;
     template <class T>

@@ -66,12 +66,8 @@ class InputTimelineSystemTest : public ::testing::Test {
     void play(const std::string& text, int frames) {
         TimelineLoadResult loaded = InputTimeline::parse(text, "test.json", engine.types());
         ASSERT_TRUE(loaded.timeline) << loaded.errors.front().text();
-        auto& player =
-            engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*loaded.timeline)));
-        for (int i = 0; i < frames; ++i) {
-            player.beforeStep();
-            engine.step();
-        }
+        engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*loaded.timeline)));
+        engine.run(frames);
     }
     const Seen& on(std::int64_t frame) const { return seen.at(static_cast<std::size_t>(frame - 1)); }
 
