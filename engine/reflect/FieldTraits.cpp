@@ -22,21 +22,19 @@ bool readVector3(const Json& data, Vector3& out, FieldReader& reader) {
 
 bool readObjectRef(const Json& data, ObjectRef& out, FieldReader& reader) {
     if (data.is_null()) {
-        out = ObjectRef(nullptr, {}, out.label());
+        out = ObjectRef();
         return true;
     }
     if (!data.is_string()) {
         reader.expected("the id of an object, or null");
         return false;
     }
+    // The field's name goes on the handle once the whole field has been read.
     std::optional<ObjectRef> found = reader.object(data.get<std::string>());
-    if (!found) {
-        return false;
+    if (found) {
+        out = *found;
     }
-    const char* label = out.label();
-    out = *found;
-    out.setLabel(label);
-    return true;
+    return found.has_value();
 }
 
 Json writeObjectRef(const ObjectRef& ref) {
@@ -58,13 +56,10 @@ bool readComponentRef(const Json& data, ComponentRefBase& out, const TypeInfo* t
         return false;
     }
     std::optional<ComponentRefBase> found = reader.component(data.get<std::string>(), *type);
-    if (!found) {
-        return false;
+    if (found) {
+        out = *found;
     }
-    const char* label = out.label();
-    out = *found;
-    out.setLabel(label);
-    return true;
+    return found.has_value();
 }
 
 Json writeComponentRef(const ComponentRefBase& ref) {

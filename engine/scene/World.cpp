@@ -433,34 +433,28 @@ void World::runStarts() {
     pendingStart_ = std::move(waiting);
 }
 
-void World::runUpdates() {
+// Behaviours made during the pass wait for the next frame: they have not had their first-frame hook.
+template <class Call>
+void World::forEachLiveBehaviour(Hook hook, bool startedOnly, Call&& call) {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
-        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) {
-            callHook(*behaviour, Hook::Update, [&] { behaviour->update(); });
+        if (behaviour != nullptr && (behaviour->started_ || !startedOnly) && behaviour->isActiveAndEnabled()) {
+            callHook(*behaviour, hook, [&] { call(*behaviour); });
         }
     }
+}
+
+void World::runUpdates() {
+    forEachLiveBehaviour(Hook::Update, true, [](Behaviour& b) { b.update(); });
 }
 
 void World::runLateUpdates() {
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
-        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) {
-            callHook(*behaviour, Hook::LateUpdate, [&] { behaviour->lateUpdate(); });
-        }
-    }
+    forEachLiveBehaviour(Hook::LateUpdate, true, [](Behaviour& b) { b.lateUpdate(); });
 }
 
 void World::runDrawGizmos() {
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
-        if (behaviour != nullptr && behaviour->isActiveAndEnabled()) {
-            callHook(*behaviour, Hook::DrawGizmos, [&] { behaviour->onDrawGizmos(); });
-        }
-    }
+    forEachLiveBehaviour(Hook::DrawGizmos, false, [](Behaviour& b) { b.onDrawGizmos(); });
 }
 
 void World::destroy(const ObjectRef& target, double delay) {

@@ -142,6 +142,8 @@ private:
 
     template <class Fn>
     void forEachActive(Fn&& fn) const;
+    template <class Call>
+    void forEachLiveBehaviour(Hook hook, bool startedOnly, Call&& call);
 
     Engine& engine_;
     std::vector<ObjectSlot> objects_;
