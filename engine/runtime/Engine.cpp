@@ -31,8 +31,8 @@ Engine::Engine(EngineSettings settings)
       random_(settings_.seed),
       platform_(log_, settings_.headless),
       store_(std::make_unique<PreferenceStore>(settings_.storePath, log_)),
-      routines_(clock_),
       world_(*this),
+      routines_(clock_),
       scenes_(std::make_unique<SceneManager>(*this)) {
     log_.setEcho(settings_.echoLog);
     if (!(settings_.step > 0.0) || !std::isfinite(settings_.step)) {

@@ -108,9 +108,10 @@ private:
     Platform platform_;
     TypeRegistry types_;
     std::unique_ptr<PreferenceStore> store_;
+    World world_;
+    // After the world, so routine frames are destroyed while the behaviours they belong to still exist.
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
-    World world_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::function<void(const TraceEvent&)> traceObserver_;

@@ -208,8 +208,8 @@ void copyPose(Transform& to, const Transform& from) {
 
 }  // namespace
 
-ObjectRef World::instantiate(const ObjectRef& original, const ObjectRef& parent) {
-    GameObject& source = original.require();
+// The copy exists with its references remapped, but no hook has run on it yet.
+GameObject& World::copyTree(const GameObject& source, ObjectId parent) {
     std::vector<ObjectId> sources;
     subtree(source, sources);
 
@@ -220,7 +220,7 @@ ObjectRef World::instantiate(const ObjectRef& original, const ObjectRef& parent)
     for (ObjectId sourceId : sources) {
         const GameObject& from = *object(sourceId);
         const bool isRoot = sourceId == source.id();
-        const ObjectId copyParent = isRoot ? parent.id() : objectMap.at(from.parent_.index);
+        const ObjectId copyParent = isRoot ? parent : objectMap.at(from.parent_.index);
         GameObject& to = newObject(isRoot ? from.name_ + "(Clone)" : from.name_, copyParent);
         to.tag_ = from.tag_;
         to.layer_ = from.layer_;
@@ -243,27 +243,27 @@ ObjectRef World::instantiate(const ObjectRef& original, const ObjectRef& parent)
     }
     GameObject& root = *copies.front();
     engine_.trace("object.copied", {{"object", root.name_}, {"template", source.name_}});
-    if (root.activeInHierarchy()) {
-        goLive(root);
+    return root;
+}
+
+ObjectRef World::instantiate(const ObjectRef& original, const ObjectRef& parent) {
+    GameObject& copy = copyTree(original.require(), parent.id());
+    if (copy.activeInHierarchy()) {
+        goLive(copy);
     }
-    return root.ref();
+    return copy.ref();
 }
 
 ObjectRef World::instantiate(const ObjectRef& original, Vector3 position, Quaternion rotation,
                              const ObjectRef& parent) {
-    GameObject& source = original.require();
     // Posed before it goes live, so awake already sees where it stands.
-    const bool wasActive = source.activeSelf_;
-    source.activeSelf_ = false;
-    ObjectRef copy = instantiate(original, parent);
-    source.activeSelf_ = wasActive;
-    copy->activeSelf_ = wasActive;
-    copy->transform().setPosition(position);
-    copy->transform().setRotation(rotation);
-    if (copy->activeInHierarchy()) {
-        goLive(*copy);
+    GameObject& copy = copyTree(original.require(), parent.id());
+    copy.transform().setPosition(position);
+    copy.transform().setRotation(rotation);
+    if (copy.activeInHierarchy()) {
+        goLive(copy);
     }
-    return copy;
+    return copy.ref();
 }
 
 std::vector<ObjectRef> World::instantiate(const Prototype& prototype) {

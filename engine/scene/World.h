@@ -128,6 +128,7 @@ private:
     };
 
     GameObject& newObject(std::string name, ObjectId parent);
+    GameObject& copyTree(const GameObject& source, ObjectId parent);
     Component& attach(GameObject& object, std::unique_ptr<Component> component);
     void goLive(GameObject& object);
     void goDormant(GameObject& object);
