@@ -55,7 +55,7 @@ struct SceneLoadResult {
 };
 
 class SceneLoader {
-public:
+  public:
     SceneLoader(std::filesystem::path contentDir, const TypeRegistry& types);
 
     const std::filesystem::path& contentDir() const { return contentDir_; }
@@ -70,7 +70,7 @@ public:
     // Checks build.json, every scene file in scenes/ and every template in templates/.
     std::vector<ContentError> validateAll() const;
 
-private:
+  private:
     std::filesystem::path contentDir_;
     const TypeRegistry& types_;
 };

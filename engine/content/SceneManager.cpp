@@ -42,7 +42,8 @@ std::optional<SceneManager::Checked> SceneManager::check(std::string_view name) 
         for (const ContentError& e : result.errors) {
             engine_.log().error(e.text());
         }
-        engine_.log().error(fmt::format("scene '{}' was not loaded: {} error(s)", name, result.errors.size()));
+        engine_.log().error(
+            fmt::format("scene '{}' was not loaded: {} error(s)", name, result.errors.size()));
         return std::nullopt;
     }
     return Checked{std::string(name), *index, std::move(result.prototype)};

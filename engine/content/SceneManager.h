@@ -18,7 +18,7 @@ class Engine;
 
 // The state of one background load, shared by the manager and whoever asked for it.
 class SceneLoad {
-public:
+  public:
     const std::string& sceneName() const { return sceneName_; }
     // 0 when requested, 0.9 once read and checked, 1 once activated.
     float progress() const { return progress_; }
@@ -28,7 +28,7 @@ public:
     bool allowSceneActivation() const { return allowActivation_; }
     void setAllowSceneActivation(bool allow) { allowActivation_ = allow; }
 
-private:
+  private:
     friend class SceneManager;
     std::string sceneName_;
     int buildIndex_ = -1;
@@ -42,7 +42,7 @@ private:
 using SceneLoadHandle = std::shared_ptr<SceneLoad>;
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine);
 
     // Replaces the current scene at the end of this frame. False, with the errors logged, when the scene
@@ -64,7 +64,7 @@ public:
     void advanceBackgroundLoads();
     void applyPendingSwitch();
 
-private:
+  private:
     struct Checked {
         std::string name;
         int buildIndex = -1;

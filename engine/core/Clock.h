@@ -7,7 +7,7 @@
 namespace salvo {
 
 class Clock {
-public:
+  public:
     // Headless runs step by this much real time per frame unless told otherwise.
     static constexpr double DefaultStep = 1.0 / 60.0;
 
@@ -29,7 +29,7 @@ public:
     // Negative or non-finite scales are refused and leave the scale as it was.
     bool setTimeScale(double scale);
 
-private:
+  private:
     double time_ = 0.0;
     double realTime_ = 0.0;
     double deltaTime_ = 0.0;

@@ -20,8 +20,10 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     using Observer = std::function<void(const LogLine&)>;
+
+    explicit Log(bool echo = true) : echo_(echo) {}
 
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
@@ -37,7 +39,7 @@ public:
     void setEcho(bool echo) { echo_ = echo; }
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-private:
+  private:
     std::vector<LogLine> lines_;
     Observer observer_;
     bool echo_ = true;

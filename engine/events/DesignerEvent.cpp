@@ -11,7 +11,9 @@
 
 namespace salvo {
 
-void detail::LabelSetter::visit(DesignerEvent& event) { event.setLabel(label_); }
+void detail::LabelSetter::visit(DesignerEvent& event) {
+    event.setLabel(label_);
+}
 
 void DesignerEvent::raise(Engine& engine) const {
     if (engine.tracing()) {
@@ -30,19 +32,20 @@ void DesignerEvent::raise(Engine& engine) const {
     for (const EventCall& call : calls) {
         GameObject* target = call.target.get();
         if (target == nullptr || call.component == nullptr || call.operation == nullptr) {
-            engine.log().error(fmt::format("MissingReference in event {}: the target of {}.{} is gone", label_,
-                                           call.component != nullptr ? call.component->name() : "?",
+            engine.log().error(fmt::format("MissingReference in event {}: the target of {}.{} is gone",
+                                           label_, call.component != nullptr ? call.component->name() : "?",
                                            call.operation != nullptr ? call.operation->name : "?"));
             continue;
         }
         Component* receiver = target->componentOfType(*call.component);
         if (receiver == nullptr) {
-            engine.log().error(fmt::format("MissingReference in event {}: '{}' has no {}", label_, target->name(),
-                                           call.component->name()));
+            engine.log().error(fmt::format("MissingReference in event {}: '{}' has no {}", label_,
+                                           target->name(), call.component->name()));
             continue;
         }
-        engine.world().callHook(*receiver, Hook::Call, [&] { call.operation->call(*receiver, call.argument); },
-                                call.operation->name);
+        engine.world().callHook(
+            *receiver, Hook::Call, [&] { call.operation->call(*receiver, call.argument); },
+            call.operation->name);
     }
 }
 

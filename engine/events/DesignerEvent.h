@@ -22,7 +22,7 @@ struct EventCall {
 };
 
 class DesignerEvent {
-public:
+  public:
     // Makes the calls in order. A call whose target is gone, or whose target lacks the component, is an
     // error line; the calls after it still run.
     void raise(Engine& engine) const;
@@ -35,7 +35,7 @@ public:
     const char* label() const { return label_; }
     void setLabel(const char* label) { label_ = label; }
 
-private:
+  private:
     std::vector<EventCall> calls_;
     const char* label_ = "event";
 };

@@ -13,10 +13,11 @@ class TypeInfo;
 class TypeRegistry;
 
 class FieldReader {
-public:
+  public:
     virtual ~FieldReader() = default;
 
-    // Reports that the data at the current place is not what was expected ("a number", "a list of 3 numbers").
+    // Reports that the data at the current place is not what was expected ("a number", "a list of 3
+    // numbers").
     virtual void expected(std::string_view what) = 0;
     // Moves into a key or an index of the current place, and back out.
     virtual void enter(std::string_view key) = 0;
@@ -33,20 +34,20 @@ public:
 
 // Enters a place for the length of a scope.
 class ReaderScope {
-public:
+  public:
     ReaderScope(FieldReader& reader, std::string_view key) : reader_(reader) { reader_.enter(key); }
     ReaderScope(FieldReader& reader, std::size_t index) : reader_(reader) { reader_.enter(index); }
     ~ReaderScope() { reader_.leave(); }
     ReaderScope(const ReaderScope&) = delete;
     ReaderScope& operator=(const ReaderScope&) = delete;
 
-private:
+  private:
     FieldReader& reader_;
 };
 
 // Sees every handle a component holds; copies and loads use it to point references at the new objects.
 class RefVisitor {
-public:
+  public:
     virtual ~RefVisitor() = default;
     virtual void visit(ObjectRef& ref) = 0;
     virtual void visit(ComponentRefBase& ref) = 0;

@@ -21,7 +21,10 @@ template <class T>
 struct FieldTraits;
 
 template <class T>
-concept Reflected = requires { typename FieldTraits<T>; FieldTraits<T>::name(); };
+concept Reflected = requires {
+    typename FieldTraits<T>;
+    FieldTraits<T>::name();
+};
 
 template <>
 struct FieldTraits<bool> {
@@ -44,7 +47,8 @@ struct FieldTraits<int> {
     static bool read(const Json& data, int& out, FieldReader& reader) {
         constexpr long long Low = std::numeric_limits<int>::min();
         constexpr long long High = std::numeric_limits<int>::max();
-        if (data.is_number_unsigned() && data.get<unsigned long long>() <= static_cast<unsigned long long>(High)) {
+        if (data.is_number_unsigned() &&
+            data.get<unsigned long long>() <= static_cast<unsigned long long>(High)) {
             out = static_cast<int>(data.get<unsigned long long>());
             return true;
         }
@@ -96,7 +100,9 @@ bool readVector3(const Json& data, Vector3& out, FieldReader& reader);
 template <>
 struct FieldTraits<Vector3> {
     static std::string name() { return "vector3"; }
-    static bool read(const Json& data, Vector3& out, FieldReader& reader) { return readVector3(data, out, reader); }
+    static bool read(const Json& data, Vector3& out, FieldReader& reader) {
+        return readVector3(data, out, reader);
+    }
     static Json write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
     static void visit(Vector3&, RefVisitor&) {}
 };
@@ -126,7 +132,9 @@ Json writeComponentRef(const ComponentRefBase& ref);
 template <>
 struct FieldTraits<ObjectRef> {
     static std::string name() { return "object"; }
-    static bool read(const Json& data, ObjectRef& out, FieldReader& reader) { return readObjectRef(data, out, reader); }
+    static bool read(const Json& data, ObjectRef& out, FieldReader& reader) {
+        return readObjectRef(data, out, reader);
+    }
     static Json write(const ObjectRef& ref) { return writeObjectRef(ref); }
     static void visit(ObjectRef& ref, RefVisitor& visitor) { visitor.visit(ref); }
 };

@@ -38,13 +38,13 @@ Owner& ownerOf(void* self) {
 
 // Gives every handle read into a field the field's name, for the error line when it turns out empty.
 class LabelSetter : public RefVisitor {
-public:
+  public:
     explicit LabelSetter(const char* label) : label_(label) {}
     void visit(ObjectRef& ref) override { ref.setLabel(label_); }
     void visit(ComponentRefBase& ref) override { ref.setLabel(label_); }
     void visit(DesignerEvent& event) override;
 
-private:
+  private:
     const char* label_;
 };
 
@@ -75,7 +75,8 @@ FieldInfo makeField(std::string name, T Owner::*member) {
 
 template <class T>
 struct ArgumentOf {
-    static_assert(sizeof(T) == 0, "an operation takes none or one of: bool, int, float, std::string, ObjectRef");
+    static_assert(sizeof(T) == 0,
+                  "an operation takes none or one of: bool, int, float, std::string, ObjectRef");
 };
 template <>
 struct ArgumentOf<bool> {
@@ -140,12 +141,11 @@ RoutineHandle callOperation(Component& component, const Value& argument, const s
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class Owner, class F>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& field(std::string name, F Owner::*member) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& field(std::string name, F Owner::*member) {
         FieldInfo info = detail::makeField<Owner>(std::move(name), member);
         info.defaultValue = FieldTraits<F>::write(T{}.*member);
         info_.fields_.push_back(std::move(info));
@@ -156,7 +156,8 @@ public:
     TypeBuilder& operation(std::string name) {
         using Info = detail::MethodOf<decltype(Method)>;
         using Arguments = typename Info::Arguments;
-        static_assert(std::is_base_of_v<typename Info::Class, T>, "the operation must be a member of the type");
+        static_assert(std::is_base_of_v<typename Info::Class, T>,
+                      "the operation must be a member of the type");
         OperationInfo op;
         op.name = name;
         op.key = &OperationKey<Method>::tag;
@@ -171,14 +172,14 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 // Designer records: plain structs with fields, held in lists by behaviours (a level's stats, a wave).
 template <class S>
 class RecordBuilder {
-public:
+  public:
     template <class F>
     RecordBuilder& field(std::string name, F S::*member) {
         FieldInfo info = detail::makeField<S>(std::move(name), member);
@@ -188,12 +189,14 @@ public:
     }
     std::vector<FieldInfo> build() { return std::move(fields_); }
 
-private:
+  private:
     std::vector<FieldInfo> fields_;
 };
 
 template <class S>
-concept Record = !std::is_base_of_v<Component, S> && requires(RecordBuilder<S>& builder) { S::describe(builder); };
+concept Record = !std::is_base_of_v<Component, S> && requires(RecordBuilder<S> & builder) {
+    S::describe(builder);
+};
 
 template <class S>
 const std::vector<FieldInfo>& recordFields() {
@@ -236,7 +239,8 @@ const TypeInfo& TypeRegistry::add(std::string name) {
             throw std::logic_error("type " + name + ": its base type is not registered");
         }
     }
-    auto info = std::make_unique<TypeInfo>(name, std::type_index(typeid(T)), base, std::is_base_of_v<Behaviour, T>);
+    auto info =
+        std::make_unique<TypeInfo>(name, std::type_index(typeid(T)), base, std::is_base_of_v<Behaviour, T>);
     TypeInfo* raw = info.get();
     info->create_ = [raw]() -> std::unique_ptr<Component> {
         auto component = std::make_unique<T>();

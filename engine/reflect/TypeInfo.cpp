@@ -61,9 +61,13 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
     return fields;
 }
 
-std::unique_ptr<Component> TypeInfo::create() const { return create_(); }
+std::unique_ptr<Component> TypeInfo::create() const {
+    return create_();
+}
 
-std::unique_ptr<Component> TypeInfo::clone(const Component& original) const { return clone_(original); }
+std::unique_ptr<Component> TypeInfo::clone(const Component& original) const {
+    return clone_(original);
+}
 
 void TypeInfo::visitRefs(Component& component, RefVisitor& visitor) const {
     for (const TypeInfo* t = this; t != nullptr; t = t->base_) {

@@ -38,14 +38,14 @@ struct FieldInfo {
 struct OperationInfo {
     std::string name;
     ValueType argument = ValueType::None;
-    bool routine = false;  // calling it starts a timed routine on the behaviour
+    bool routine = false;       // calling it starts a timed routine on the behaviour
     const void* key = nullptr;  // identifies the member function, for typed calls
     // Calls the operation; for a routine, starts it and returns its handle.
     std::function<RoutineHandle(Component& self, const Value& argument)> call;
 };
 
 class TypeInfo {
-public:
+  public:
     TypeInfo(std::string name, std::type_index type, const TypeInfo* base, bool behaviour)
         : name_(std::move(name)), type_(type), base_(base), behaviour_(behaviour) {}
 
@@ -70,7 +70,7 @@ public:
     // Every field with its value, for debugging and the trace.
     Json describe(const Component& component) const;
 
-private:
+  private:
     template <class T>
     friend class TypeBuilder;
     friend class TypeRegistry;

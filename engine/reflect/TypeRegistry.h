@@ -15,7 +15,7 @@
 namespace salvo {
 
 class TypeRegistry {
-public:
+  public:
     TypeRegistry();  // registers the engine's own component types
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
@@ -34,7 +34,7 @@ public:
     // In registration order.
     std::vector<const TypeInfo*> all() const;
 
-private:
+  private:
     TypeInfo& insert(std::unique_ptr<TypeInfo> info);
 
     std::vector<std::unique_ptr<TypeInfo>> types_;

@@ -83,7 +83,8 @@ std::string Value::describe() const {
             return fmt::format("\"{}\"", *asString());
         case ValueType::Object: {
             const GameObject* object = std::get<ObjectRef>(data_).get();
-            return object != nullptr ? fmt::format("object '{}'", object->name()) : std::string("object (empty)");
+            return object != nullptr ? fmt::format("object '{}'", object->name())
+                                     : std::string("object (empty)");
         }
     }
     return "none";

@@ -16,7 +16,7 @@ enum class ValueType { None, Bool, Int, Float, String, Object };
 std::string_view toString(ValueType type);
 
 class Value {
-public:
+  public:
     Value() = default;
     Value(bool v) : data_(v) {}
     Value(int v) : data_(v) {}
@@ -42,7 +42,7 @@ public:
 
     ObjectRef* objectRef() { return std::get_if<ObjectRef>(&data_); }
 
-private:
+  private:
     std::variant<std::monostate, bool, int, float, std::string, ObjectRef> data_;
 };
 

@@ -34,7 +34,7 @@ struct RoutineHandle {
 };
 
 class Routine {
-public:
+  public:
     struct Wait {
         enum class Kind { None, Frame, Seconds, Routine };
         Kind kind = Kind::None;
@@ -49,7 +49,9 @@ public:
         Wait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         // The scheduler runs the first step itself when the routine is started.
         std::suspend_always initial_suspend() noexcept { return {}; }
         // Kept suspended at the end so the scheduler sees it finished and destroys it.
@@ -84,7 +86,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
 };

@@ -16,9 +16,10 @@ namespace salvo {
 class Clock;
 
 class RoutineScheduler {
-public:
+  public:
     // Called when a routine's step throws; the owner logs it at the hook boundary.
-    using ErrorHandler = std::function<void(ComponentId owner, const std::string& routineName, std::exception_ptr)>;
+    using ErrorHandler =
+        std::function<void(ComponentId owner, const std::string& routineName, std::exception_ptr)>;
 
     explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -43,7 +44,7 @@ public:
     std::size_t count() const { return live_; }
     const Clock& clock() const { return clock_; }
 
-private:
+  private:
     struct Entry {
         Routine::Handle frame;
         ComponentId owner;

@@ -17,7 +17,8 @@ void DelayedCalls::cancel(ComponentId target) {
 }
 
 void DelayedCalls::cancel(ComponentId target, std::string_view operation) {
-    std::erase_if(calls_, [&](const Call& c) { return c.target == target && c.operation->name == operation; });
+    std::erase_if(calls_,
+                  [&](const Call& c) { return c.target == target && c.operation->name == operation; });
 }
 
 bool DelayedCalls::pending(ComponentId target, std::string_view operation) const {
@@ -43,7 +44,8 @@ void DelayedCalls::fireDue(World& world, double now) {
             continue;  // destroyed meanwhile: the call went with it
         }
         world.callHook(
-            *behaviour, Hook::DelayedCall, [&] { call.operation->call(*behaviour, Value()); }, call.operation->name);
+            *behaviour, Hook::DelayedCall, [&] { call.operation->call(*behaviour, Value()); },
+            call.operation->name);
     }
 }
 

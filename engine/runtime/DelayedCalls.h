@@ -15,7 +15,7 @@ struct OperationInfo;
 class World;
 
 class DelayedCalls {
-public:
+  public:
     void add(ComponentId target, const OperationInfo& operation, double due);
     // Cancels the target's calls, all of them or those of one operation.
     void cancel(ComponentId target);
@@ -27,7 +27,7 @@ public:
     void fireDue(World& world, double now);
     std::size_t size() const { return calls_.size(); }
 
-private:
+  private:
     struct Call {
         ComponentId target;
         const OperationInfo* operation;

@@ -28,15 +28,16 @@ Json toJson(const StoreChange& change) {
 
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
+      log_(settings_.echoLog),
       random_(settings_.seed),
       platform_(log_, settings_.headless),
       store_(std::make_unique<PreferenceStore>(settings_.storePath, log_)),
       world_(*this),
       routines_(clock_),
       scenes_(std::make_unique<SceneManager>(*this)) {
-    log_.setEcho(settings_.echoLog);
     if (!(settings_.step > 0.0) || !std::isfinite(settings_.step)) {
-        log_.warning(fmt::format("frame step {} is not a positive number of seconds; using 1/60", settings_.step));
+        log_.warning(
+            fmt::format("frame step {} is not a positive number of seconds; using 1/60", settings_.step));
         settings_.step = Clock::DefaultStep;
     }
     routines_.setErrorHandler([this](ComponentId owner, const std::string& name, std::exception_ptr error) {
@@ -66,7 +67,9 @@ Engine::~Engine() {
     systems_.clear();
 }
 
-void Engine::step() { step(settings_.step); }
+void Engine::step() {
+    step(settings_.step);
+}
 
 // One frame, in this order (behaviours rely on it):
 //  1. the clock advances, input is sampled and applied, background scene loads move on, systems begin
@@ -125,7 +128,8 @@ bool Engine::call(Component& target, std::string_view operation, const Value& ar
                                argument.describe()));
         return false;
     }
-    world_.callHook(target, Hook::Call, [&] { op->call(target, argument); }, op->name);
+    world_.callHook(
+        target, Hook::Call, [&] { op->call(target, argument); }, op->name);
     return true;
 }
 

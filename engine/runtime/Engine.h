@@ -48,7 +48,7 @@ struct TraceEvent {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineSettings settings = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -99,7 +99,7 @@ public:
     void setTraceObserver(std::function<void(const TraceEvent&)> observer);
     bool tracing() const { return static_cast<bool>(traceObserver_); }
 
-private:
+  private:
     EngineSettings settings_;
     Log log_;
     Clock clock_;

@@ -5,7 +5,7 @@
 namespace salvo {
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     // Step 1, once the clock has advanced and before the frame's key and control presses are applied:
     // sources of input (a scripted timeline, a window) queue what happened for this frame.

@@ -56,8 +56,8 @@ RoutineHandle Behaviour::startRoutine(std::string_view operation, const Value& a
         return {};
     }
     if (op->argument == ValueType::None ? !argument.isNone() : !argument.convertsTo(op->argument)) {
-        engine().log().error(fmt::format("routine {}.{} cannot take {}", typeInfo().name(), operation,
-                                         argument.describe()));
+        engine().log().error(
+            fmt::format("routine {}.{} cannot take {}", typeInfo().name(), operation, argument.describe()));
         return {};
     }
     return op->call(*this, argument);
@@ -89,7 +89,8 @@ bool Behaviour::routineRunning(RoutineHandle handle) const {
 void Behaviour::invokeByKey(const void* key, double delay) {
     const OperationInfo* op = typeInfo().operationByKey(key);
     if (op == nullptr) {
-        engine().log().error(fmt::format("{}: delayed call of an operation it does not describe", typeInfo().name()));
+        engine().log().error(
+            fmt::format("{}: delayed call of an operation it does not describe", typeInfo().name()));
         return;
     }
     invoke(op->name, delay);
@@ -109,14 +110,20 @@ void Behaviour::invoke(std::string_view operation, double delay) {
                                     {"delay", delay}});
 }
 
-void Behaviour::cancelInvoke() { engine().delayedCalls().cancel(id()); }
+void Behaviour::cancelInvoke() {
+    engine().delayedCalls().cancel(id());
+}
 
-void Behaviour::cancelInvoke(std::string_view operation) { engine().delayedCalls().cancel(id(), operation); }
+void Behaviour::cancelInvoke(std::string_view operation) {
+    engine().delayedCalls().cancel(id(), operation);
+}
 
 bool Behaviour::isInvoking(std::string_view operation) const {
     return engine().delayedCalls().pending(id(), operation);
 }
 
-void Behaviour::raise(const DesignerEvent& event) { event.raise(engine()); }
+void Behaviour::raise(const DesignerEvent& event) {
+    event.raise(engine());
+}
 
 }  // namespace salvo

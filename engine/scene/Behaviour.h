@@ -17,7 +17,7 @@ class DesignerEvent;
 class Collider;
 
 class Behaviour : public Component {
-public:
+  public:
     Behaviour() = default;
     // A copy keeps the enabled flag and field values, never the original's routines or lifecycle state.
     Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
@@ -58,7 +58,7 @@ public:
     // Makes the event's calls in order; each failing call is logged and the rest still run.
     void raise(const DesignerEvent& event);
 
-private:
+  private:
     friend class World;
     friend class Engine;
 

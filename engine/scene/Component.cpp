@@ -13,7 +13,9 @@ void throwMissing(const char* label) {
                                             : std::string("the reference is empty or was destroyed"));
 }
 
-World& Component::world() const { return engine_->world(); }
+World& Component::world() const {
+    return engine_->world();
+}
 
 GameObject& Component::gameObject() const {
     GameObject* owner = engine_ != nullptr ? engine_->world().object(owner_) : nullptr;
@@ -23,8 +25,12 @@ GameObject& Component::gameObject() const {
     return *owner;
 }
 
-ObjectRef Component::object() const { return ObjectRef(&engine_->world(), owner_); }
+ObjectRef Component::object() const {
+    return ObjectRef(&engine_->world(), owner_);
+}
 
-Transform& Component::transform() const { return gameObject().transform(); }
+Transform& Component::transform() const {
+    return gameObject().transform();
+}
 
 }  // namespace salvo

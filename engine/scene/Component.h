@@ -15,7 +15,7 @@ class Transform;
 class TypeInfo;
 
 class Component {
-public:
+  public:
     Component() = default;
     // Copies carry field values only; the world gives the copy its own identity when it places it.
     Component(const Component&) {}
@@ -36,7 +36,7 @@ public:
     // Placed in a world (false only while a component sits in a parsed scene or template).
     bool placed() const { return engine_ != nullptr; }
 
-private:
+  private:
     friend class World;
     friend class TypeInfo;
     friend class TypeRegistry;

@@ -41,9 +41,13 @@ void GameObject::setActive(bool active) {
     }
 }
 
-ObjectRef GameObject::ref() const { return ObjectRef(world_, id_); }
+ObjectRef GameObject::ref() const {
+    return ObjectRef(world_, id_);
+}
 
-ObjectRef GameObject::parent() const { return world_->object(parent_) != nullptr ? world_->ref(parent_) : ObjectRef(); }
+ObjectRef GameObject::parent() const {
+    return world_->object(parent_) != nullptr ? world_->ref(parent_) : ObjectRef();
+}
 
 void GameObject::setParent(const ObjectRef& parent, bool keepWorldPose) {
     GameObject* newParent = parent.get();
@@ -79,7 +83,9 @@ ObjectRef GameObject::child(int index) const {
     return world_->ref(children_[static_cast<std::size_t>(index)]);
 }
 
-Component* GameObject::componentAt(std::size_t index) const { return world_->component(components_[index]); }
+Component* GameObject::componentAt(std::size_t index) const {
+    return world_->component(components_[index]);
+}
 
 Component* GameObject::componentOfType(const TypeInfo& type) const {
     for (ComponentId id : components_) {
@@ -116,14 +122,15 @@ int GameObject::deliver(std::string_view operation, const Value& argument) {
         }
         ++received;
         if (op->argument != ValueType::None && !argument.convertsTo(op->argument)) {
-            world_->engine().log().error(fmt::format("message {} to '{}': {} takes {}, not {}", operation, name_,
-                                                     c->typeInfo().name(), toString(op->argument),
+            world_->engine().log().error(fmt::format("message {} to '{}': {} takes {}, not {}", operation,
+                                                     name_, c->typeInfo().name(), toString(op->argument),
                                                      argument.describe()));
             continue;
         }
         // An operation without argument ignores the one the message carries.
         const Value& passed = op->argument == ValueType::None ? Value() : argument;
-        world_->callHook(*c, Hook::Call, [&] { op->call(*c, passed); }, op->name);
+        world_->callHook(
+            *c, Hook::Call, [&] { op->call(*c, passed); }, op->name);
     }
     return received;
 }

@@ -25,7 +25,7 @@ class World;
 enum class SendOptions { DontRequireReceiver, RequireReceiver };
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, ObjectId id, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -86,7 +86,7 @@ public:
     bool keptAlive() const { return keepAlive_; }
     bool destroyPending() const { return destroyPending_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
 
@@ -160,7 +160,8 @@ List<Ref<T>> GameObject::getComponentsInChildren(bool includeInactive) const {
 
 template <class T>
 Ref<T> GameObject::getComponentInParent() const {
-    for (const GameObject* object = this; object != nullptr; object = resolveObject(world_, object->parent_)) {
+    for (const GameObject* object = this; object != nullptr;
+         object = resolveObject(world_, object->parent_)) {
         if (Ref<T> found = object->getComponent<T>()) {
             return found;
         }

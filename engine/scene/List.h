@@ -13,15 +13,17 @@ namespace salvo {
 
 template <class T>
 class List : public std::vector<T> {
-public:
+  public:
     using std::vector<T>::vector;
     List(std::initializer_list<T> items) : std::vector<T>(items) {}
 
     T& operator[](std::ptrdiff_t index) { return this->std::vector<T>::operator[](checked(index)); }
-    const T& operator[](std::ptrdiff_t index) const { return this->std::vector<T>::operator[](checked(index)); }
+    const T& operator[](std::ptrdiff_t index) const {
+        return this->std::vector<T>::operator[](checked(index));
+    }
     int count() const { return static_cast<int>(this->size()); }
 
-private:
+  private:
     std::size_t checked(std::ptrdiff_t index) const {
         if (index < 0 || static_cast<std::size_t>(index) >= this->size()) {
             throw IndexOutOfRange("index " + std::to_string(index) + " is out of range for a list of " +

@@ -9,7 +9,7 @@ namespace {
 
 // Moves local references along when a prototype is appended to another.
 class ShiftLocal : public RefVisitor {
-public:
+  public:
     explicit ShiftLocal(std::uint32_t offset) : offset_(offset) {}
     void visit(ObjectRef& ref) override {
         if (ref.id().local()) {
@@ -22,7 +22,7 @@ public:
         }
     }
 
-private:
+  private:
     std::uint32_t offset_;
 };
 

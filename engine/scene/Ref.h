@@ -22,9 +22,10 @@ Component* resolveComponent(const World* world, ComponentId id);
 [[noreturn]] void throwMissing(const char* label);
 
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
-    ObjectRef(World* world, ObjectId id, const char* label = nullptr) : world_(world), id_(id), label_(label) {}
+    ObjectRef(World* world, ObjectId id, const char* label = nullptr)
+        : world_(world), id_(id), label_(label) {}
 
     GameObject* get() const { return resolveObject(world_, id_); }
     explicit operator bool() const { return get() != nullptr; }
@@ -58,7 +59,7 @@ public:
         return a.world_ == b.world_ && a.id_ == b.id_;
     }
 
-private:
+  private:
     World* world_ = nullptr;
     ObjectId id_;
     const char* label_ = nullptr;
@@ -66,7 +67,7 @@ private:
 
 // The untyped part of a component handle: what copies and loads remap.
 class ComponentRefBase {
-public:
+  public:
     ComponentRefBase() = default;
     ComponentRefBase(World* world, ComponentId id, const char* label = nullptr)
         : world_(world), id_(id), label_(label) {}
@@ -88,7 +89,7 @@ public:
     }
     std::uint32_t localComponent() const { return localComponent_; }
 
-protected:
+  protected:
     World* world_ = nullptr;
     ComponentId id_;
     const char* label_ = nullptr;
@@ -97,12 +98,11 @@ protected:
 
 template <class T>
 class Ref : public ComponentRefBase {
-public:
+  public:
     Ref() = default;
     Ref(World* world, ComponentId id, const char* label = nullptr) : ComponentRefBase(world, id, label) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : ComponentRefBase(other) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : ComponentRefBase(other) {}
 
     T* get() const { return dynamic_cast<T*>(getBase()); }
     explicit operator bool() const { return get() != nullptr; }

@@ -8,17 +8,17 @@
 namespace salvo {
 
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class MissingReference : public ScriptError {
-public:
+  public:
     using ScriptError::ScriptError;
 };
 
 class IndexOutOfRange : public ScriptError {
-public:
+  public:
     using ScriptError::ScriptError;
 };
 

@@ -19,9 +19,13 @@ const Transform* Transform::parentTransform() const {
     return parent != nullptr ? &parent->transform() : nullptr;
 }
 
-Vector3 Transform::localEulerAngles() const { return rotation_.eulerAngles(); }
+Vector3 Transform::localEulerAngles() const {
+    return rotation_.eulerAngles();
+}
 
-void Transform::setLocalEulerAngles(Vector3 degrees) { rotation_ = Quaternion::fromEuler(degrees); }
+void Transform::setLocalEulerAngles(Vector3 degrees) {
+    rotation_ = Quaternion::fromEuler(degrees);
+}
 
 Vector3 Transform::position() const {
     const Transform* parent = parentTransform();
@@ -43,18 +47,28 @@ void Transform::setRotation(Quaternion rotation) {
     rotation_ = parent != nullptr ? parent->rotation().conjugate() * rotation : rotation;
 }
 
-Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
+Vector3 Transform::eulerAngles() const {
+    return rotation().eulerAngles();
+}
 
-void Transform::setEulerAngles(Vector3 degrees) { setRotation(Quaternion::fromEuler(degrees)); }
+void Transform::setEulerAngles(Vector3 degrees) {
+    setRotation(Quaternion::fromEuler(degrees));
+}
 
 Vector3 Transform::lossyScale() const {
     const Transform* parent = parentTransform();
     return parent != nullptr ? Vector3::scale(parent->lossyScale(), scale_) : scale_;
 }
 
-Vector3 Transform::forward() const { return forwardOf(rotation()); }
-Vector3 Transform::right() const { return rightOf(rotation()); }
-Vector3 Transform::up() const { return upOf(rotation()); }
+Vector3 Transform::forward() const {
+    return forwardOf(rotation());
+}
+Vector3 Transform::right() const {
+    return rightOf(rotation());
+}
+Vector3 Transform::up() const {
+    return upOf(rotation());
+}
 
 void Transform::translate(Vector3 offset, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * offset : offset));
@@ -85,9 +99,17 @@ void Transform::lookAt(Vector3 target, Vector3 worldUp) {
     }
 }
 
-Vector3 Transform::transformPoint(Vector3 local) const { return pointToWorld(worldValues(*this), local); }
-Vector3 Transform::inverseTransformPoint(Vector3 world) const { return pointToLocal(worldValues(*this), world); }
-Vector3 Transform::transformDirection(Vector3 local) const { return rotation() * local; }
-Vector3 Transform::inverseTransformDirection(Vector3 world) const { return rotation().conjugate() * world; }
+Vector3 Transform::transformPoint(Vector3 local) const {
+    return pointToWorld(worldValues(*this), local);
+}
+Vector3 Transform::inverseTransformPoint(Vector3 world) const {
+    return pointToLocal(worldValues(*this), world);
+}
+Vector3 Transform::transformDirection(Vector3 local) const {
+    return rotation() * local;
+}
+Vector3 Transform::inverseTransformDirection(Vector3 world) const {
+    return rotation().conjugate() * world;
+}
 
 }  // namespace salvo

@@ -46,7 +46,9 @@ std::string_view toString(Hook hook) {
     return "hook";
 }
 
-GameObject* resolveObject(const World* world, ObjectId id) { return world != nullptr ? world->object(id) : nullptr; }
+GameObject* resolveObject(const World* world, ObjectId id) {
+    return world != nullptr ? world->object(id) : nullptr;
+}
 
 Component* resolveComponent(const World* world, ComponentId id) {
     return world != nullptr ? world->component(id) : nullptr;
@@ -130,7 +132,8 @@ ObjectRef World::createObject(std::string name, const ObjectRef& parent) {
 
 Component* World::addComponent(GameObject& owner, const TypeInfo& type) {
     Component& added = attach(owner, type.create());
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&added); behaviour != nullptr && owner.activeInHierarchy()) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&added);
+        behaviour != nullptr && owner.activeInHierarchy()) {
         wake(*behaviour);
         if (behaviour->enabled_) {
             enable(*behaviour);
@@ -143,7 +146,7 @@ namespace {
 
 // Points references at the new objects of a copy; references to anything outside it stay as they are.
 class CopyRemap : public RefVisitor {
-public:
+  public:
     CopyRemap(World& world, const std::unordered_map<std::uint32_t, ObjectId>& objects,
               const std::unordered_map<std::uint32_t, ComponentId>& components)
         : world_(world), objects_(objects), components_(components) {}
@@ -165,7 +168,7 @@ public:
         }
     }
 
-private:
+  private:
     World& world_;
     const std::unordered_map<std::uint32_t, ObjectId>& objects_;
     const std::unordered_map<std::uint32_t, ComponentId>& components_;
@@ -173,7 +176,7 @@ private:
 
 // Points the local references of a placed prototype at the objects made for it.
 class PrototypeRemap : public RefVisitor {
-public:
+  public:
     PrototypeRemap(World& world, const std::vector<GameObject*>& placed) : world_(world), placed_(placed) {}
 
     void visit(ObjectRef& ref) override {
@@ -195,7 +198,7 @@ public:
         ref.rebind(&world_, id);
     }
 
-private:
+  private:
     World& world_;
     const std::vector<GameObject*>& placed_;
 };
@@ -271,7 +274,8 @@ std::vector<ObjectRef> World::instantiate(const Prototype& prototype) {
     placed.reserve(prototype.objects.size());
     std::vector<ObjectRef> roots;
     for (const PrototypeObject& from : prototype.objects) {
-        const ObjectId parent = from.parent >= 0 ? placed[static_cast<std::size_t>(from.parent)]->id() : ObjectId{};
+        const ObjectId parent =
+            from.parent >= 0 ? placed[static_cast<std::size_t>(from.parent)]->id() : ObjectId{};
         GameObject& to = newObject(from.name, parent);
         to.tag_ = from.tag;
         to.layer_ = from.layer;
@@ -317,9 +321,10 @@ void World::logHookError(const Component& component, Hook hook, std::string_view
                          const std::exception& error) {
     const char* kind = dynamic_cast<const MissingReference*>(&error) != nullptr  ? "MissingReference"
                        : dynamic_cast<const IndexOutOfRange*>(&error) != nullptr ? "IndexOutOfRange"
-                                                                                  : "Error";
+                                                                                 : "Error";
     const GameObject* owner = object(component.owner_);
-    const std::string where = detail.empty() ? std::string(toString(hook)) : fmt::format("{} {}", toString(hook), detail);
+    const std::string where =
+        detail.empty() ? std::string(toString(hook)) : fmt::format("{} {}", toString(hook), detail);
     engine_.log().error(fmt::format("{} in {}.{} on '{}': {}", kind, component.typeInfo().name(), where,
                                     owner != nullptr ? owner->name() : std::string("?"), error.what()));
 }
@@ -439,7 +444,8 @@ void World::forEachLiveBehaviour(Hook hook, bool startedOnly, Call&& call) {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
-        if (behaviour != nullptr && (behaviour->started_ || !startedOnly) && behaviour->isActiveAndEnabled()) {
+        if (behaviour != nullptr && (behaviour->started_ || !startedOnly) &&
+            behaviour->isActiveAndEnabled()) {
             callHook(*behaviour, hook, [&] { call(*behaviour); });
         }
     }

@@ -43,7 +43,7 @@ enum class Hook {
 std::string_view toString(Hook hook);
 
 class World {
-public:
+  public:
     explicit World(Engine& engine);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -97,7 +97,8 @@ public:
         }
     }
     // The one line a failed hook, routine step or call leaves in the log.
-    void logHookError(const Component& component, Hook hook, std::string_view detail, const std::exception& error);
+    void logHookError(const Component& component, Hook hook, std::string_view detail,
+                      const std::exception& error);
 
     // Frame steps, in the order the engine calls them.
     void runStarts();
@@ -112,7 +113,7 @@ public:
     void activationChanged(GameObject& object, bool nowActive);
     void enabledChanged(Behaviour& behaviour);
 
-private:
+  private:
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 1;
@@ -151,8 +152,8 @@ private:
     std::vector<std::uint32_t> freeObjects_;
     std::vector<ComponentSlot> components_;
     std::vector<std::uint32_t> freeComponents_;
-    std::vector<ObjectId> order_;            // objects in creation order: the order of lookups
-    std::vector<ComponentId> behaviours_;    // behaviours in creation order: the order of hooks
+    std::vector<ObjectId> order_;          // objects in creation order: the order of lookups
+    std::vector<ComponentId> behaviours_;  // behaviours in creation order: the order of hooks
     std::vector<ComponentId> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::size_t liveObjects_ = 0;

@@ -21,8 +21,8 @@ class PreferenceStore {
   public:
     using Observer = std::function<void(const StoreChange&)>;
 
-    // Opens (or creates, with its folder) the store at `path`; an empty path keeps it in memory only. Never throws for a bad or unopenable file:
-    // those are reported in `log`, which must outlive the store.
+    // Opens (or creates, with its folder) the store at `path`; an empty path keeps it in memory only. Never
+    // throws for a bad or unopenable file: those are reported in `log`, which must outlive the store.
     PreferenceStore(std::filesystem::path path, Log& log);
     ~PreferenceStore();
 

@@ -28,7 +28,7 @@ using Journal = std::vector<std::string>;
 
 // Writes every hook it gets into the journal as "name.hook".
 class Probe : public Behaviour {
-public:
+  public:
     Journal* journal = nullptr;
     std::string label = "probe";
     ObjectRef target;
@@ -66,7 +66,7 @@ public:
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     explicit EngineTest(std::filesystem::path content = {}) : engine(testSettings(std::move(content))) {
         engine.types().add<Probe>("Probe");
     }
@@ -74,7 +74,8 @@ protected:
     void TearDown() override {
         if (HasFailure()) {
             for (const LogLine& line : engine.log().lines()) {
-                std::fprintf(stderr, "  log %s: %s\n", std::string(toString(line.level)).c_str(), line.text.c_str());
+                std::fprintf(stderr, "  log %s: %s\n", std::string(toString(line.level)).c_str(),
+                             line.text.c_str());
             }
         }
     }

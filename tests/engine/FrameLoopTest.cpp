@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 
 // Adds a delayed call and a routine to the journal's picture of one frame.
 class Sequencer : public Probe {
-public:
+  public:
     Routine Steps() {
         note("routine first step");
         co_await NextFrame{};
@@ -26,7 +26,7 @@ public:
 };
 
 class FrameLoopTest : public EngineTest {
-protected:
+  protected:
     FrameLoopTest() { engine.types().add<Sequencer, Probe>("Sequencer"); }
 };
 
@@ -41,7 +41,8 @@ TEST_F(FrameLoopTest, HooksRunInTheDocumentedFrameOrder) {
 
     journal.clear();
     engine.step();
-    EXPECT_THAT(journal, ElementsAre("a.start", "a.routine first step", "a.update", "a.Ping", "a.lateUpdate"));
+    EXPECT_THAT(journal,
+                ElementsAre("a.start", "a.routine first step", "a.update", "a.Ping", "a.lateUpdate"));
 
     journal.clear();
     engine.step();

@@ -16,7 +16,7 @@ struct FrameGuard {
 };
 
 class Runner : public Probe {
-public:
+  public:
     int* framesDestroyed = nullptr;
     RoutineHandle child;
 
@@ -64,7 +64,7 @@ public:
 };
 
 class RoutineTest : public EngineTest {
-protected:
+  protected:
     RoutineTest() {
         engine.types().add<Runner, Probe>("Runner");
         object = world.createObject("r");

@@ -7,7 +7,7 @@ namespace salvo::testing {
 namespace {
 
 class SceneManagerTest : public EngineTest {
-protected:
+  protected:
     SceneManagerTest() : EngineTest(SALVO_TEST_DIR "/engine/fixtures/manager") {}
     SceneManager& scenes() { return engine.scenes(); }
 };

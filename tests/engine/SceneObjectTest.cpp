@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 
 // Holds references for the copy tests: one into its own subtree, one outside, one to a component.
 class Holder : public Behaviour {
-public:
+  public:
     ObjectRef inside;
     ObjectRef outside;
     Ref<Probe> probe;
@@ -25,7 +25,7 @@ public:
 };
 
 class SceneObjectTest : public EngineTest {
-protected:
+  protected:
     SceneObjectTest() { engine.types().add<Holder>("Holder"); }
 };
 
@@ -66,11 +66,12 @@ TEST_F(SceneObjectTest, AMissingReferenceIsOneErrorLineAndTheNextHookStillRuns) 
     journal.clear();
     ASSERT_TRUE(engine.call(broken, "UseTarget"));
     ASSERT_EQ(errors(), 1u);
-    EXPECT_TRUE(engine.log().contains(LogLevel::Error, "MissingReference in Probe.call UseTarget on 'broken'"));
+    EXPECT_TRUE(
+        engine.log().contains(LogLevel::Error, "MissingReference in Probe.call UseTarget on 'broken'"));
 
     // Inside a per-frame hook: logged with the hook's name, and the next behaviour still updates.
     class Faulty : public Probe {
-    public:
+      public:
         void update() override { (void)target->name(); }
         static void describe(TypeBuilder<Faulty>&) {}
     };
