@@ -50,7 +50,7 @@ Routine DemoRange::Drill() {
     }
     shotsLeft_ = shots;
     if (shotsLeft_ > 0) {
-        invoke("Fire", fireInterval);
+        invoke<&DemoRange::Fire>(fireInterval);
     }
 }
 
@@ -58,7 +58,7 @@ void DemoRange::Fire() {
     launchShell();
     --shotsLeft_;
     if (shotsLeft_ > 0) {
-        invoke("Fire", fireInterval);
+        invoke<&DemoRange::Fire>(fireInterval);
     }
 }
 
