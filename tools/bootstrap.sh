@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
+    libbullet-dev librecast-dev libcurl4-openssl-dev libcpp-httplib-dev
 )
 
 missing=()
