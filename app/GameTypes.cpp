@@ -1,11 +1,22 @@
 #include "app/GameTypes.h"
 
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineServices.h"
 #include "game/demo/DemoTypes.h"
+#include "kits/KitTypes.h"
 
 namespace salvo {
 
 void registerAllTypes(TypeRegistry& types) {
+    registerEngineTypes(types);
+    registerKitTypes(types);
     registerDemoTypes(types);
+}
+
+void setUpEngine(Engine& engine) {
+    registerAllTypes(engine.types());
+    addEngineSystems(engine);
+    addKitSystems(engine);
 }
 
 }  // namespace salvo

@@ -1,11 +1,14 @@
 #pragma once
 // Every component type the game's scenes may name, registered in one place: the play command's engine and
-// the validate command's checks see the same names.
+// the validate command's checks see the same names. setUpEngine also adds every service's system.
 
 namespace salvo {
 
+class Engine;
 class TypeRegistry;
 
 void registerAllTypes(TypeRegistry& types);
+// The engine as the game runs it: all types registered, the engine's and the kits' systems added.
+void setUpEngine(Engine& engine);
 
 }  // namespace salvo

@@ -14,7 +14,6 @@
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
 #include "engine/content/SceneManager.h"
-#include "engine/core/VirtualInput.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/PreferenceStore.h"
@@ -113,8 +112,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             engine.trace("url.opened", {{"url", detail}});
         }
     });
-    registerAllTypes(engine.types());
-    engine.addSystem(std::make_unique<VirtualInput>());
+    setUpEngine(engine);
     if (timeline) {
         engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
     }

@@ -1,0 +1,204 @@
+// What the engine's physics layer adds to Bullet for the all-hits rays that NPC sight tests cast: 1,000
+// rays of 30 m through a level of 200 boxes and 1,000 capsules, once through PhysicsSystem::raycastAll
+// and once through bare Bullet calls (a collision world built the same way, AllHitsRayResultCallback),
+// so that the two times give the overhead as a ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "bench/BenchSupport.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/GameObject.h"
+
+namespace salvo::bench {
+
+constexpr int BoxCount = 200;
+constexpr int CapsuleCount = 1000;
+constexpr int RayCount = 1000;
+constexpr float RayLength = 30.f;
+constexpr float HalfArea = 50.f;  // the level is 100 m by 100 m
+constexpr float CapsuleRadius = 0.4f;
+constexpr float CapsuleHeight = 1.8f;
+
+struct Placed {
+    Vector3 position;
+    float yaw = 0.f;  // degrees
+    Vector3 size;     // boxes only
+};
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+};
+
+// The same level and rays on every run.
+struct Level {
+    std::vector<Placed> boxes;
+    std::vector<Placed> capsules;
+    std::vector<Ray> rays;
+
+    Level() {
+        std::mt19937 random(20240601u);
+        const auto uniform = [&](float low, float high) {
+            return std::uniform_real_distribution<float>(low, high)(random);
+        };
+        for (int i = 0; i < BoxCount; ++i) {
+            const Vector3 size{uniform(1.f, 6.f), uniform(1.f, 4.f), uniform(1.f, 6.f)};
+            boxes.push_back({{uniform(-HalfArea, HalfArea), size.y / 2.f, uniform(-HalfArea, HalfArea)},
+                             uniform(0.f, 360.f),
+                             size});
+        }
+        for (int i = 0; i < CapsuleCount; ++i) {
+            capsules.push_back(
+                {{uniform(-HalfArea, HalfArea), CapsuleHeight / 2.f, uniform(-HalfArea, HalfArea)}, 0.f, {}});
+        }
+        for (int i = 0; i < RayCount; ++i) {
+            const float yaw = uniform(0.f, 6.2831853f);
+            const Vector3 direction =
+                Vector3{std::sin(yaw), uniform(-0.05f, 0.05f), std::cos(yaw)}.normalized();
+            rays.push_back({{uniform(-HalfArea, HalfArea), 1.5f, uniform(-HalfArea, HalfArea)}, direction});
+        }
+    }
+};
+
+const Level& level() {
+    static const Level built;
+    return built;
+}
+
+// The level as scene objects with colliders, in an engine with the physics system.
+class EngineLevel {
+  public:
+    EngineLevel() : engine_(benchSettings()) {
+        registerPhysicsTypes(engine_.types());
+        physics_ = &engine_.addSystem(std::make_unique<PhysicsSystem>(engine_));
+        World& world = engine_.world();
+        for (const Placed& box : level().boxes) {
+            GameObject& object = *world.createObject("Box");
+            object.setActive(false);
+            object.transform().setPosition(box.position);
+            object.transform().setEulerAngles({0.f, box.yaw, 0.f});
+            object.addComponent<BoxCollider>()->size = box.size;
+            object.setActive(true);
+        }
+        for (const Placed& capsule : level().capsules) {
+            GameObject& object = *world.createObject("Capsule");
+            object.setActive(false);
+            object.transform().setPosition(capsule.position);
+            CapsuleCollider& collider = *object.addComponent<CapsuleCollider>();
+            collider.radius = CapsuleRadius;
+            collider.height = CapsuleHeight;
+            object.setActive(true);
+        }
+        engine_.step();
+    }
+
+    std::size_t castAll() {
+        std::size_t hits = 0;
+        for (const Ray& ray : level().rays) {
+            hits += physics_->raycastAll(ray.origin, ray.direction, RayLength, AllLayers).size();
+        }
+        return hits;
+    }
+
+  private:
+    Engine engine_;
+    PhysicsSystem* physics_ = nullptr;
+};
+
+// The level straight in Bullet: one static collision object per shape, in the same kind of world.
+class BulletLevel {
+  public:
+    BulletLevel() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &configuration_) {
+        for (const Placed& box : level().boxes) {
+            shapes_.push_back(
+                std::make_unique<btBoxShape>(btVector3(box.size.x, box.size.y, box.size.z) / 2));
+            // The engine's own turn, so that both worlds hold the very same transforms.
+            const Quaternion turn = Quaternion::fromEuler({0.f, box.yaw, 0.f}).normalized();
+            add(*shapes_.back(), box.position, btQuaternion(turn.x, turn.y, turn.z, turn.w));
+        }
+        for (const Placed& capsule : level().capsules) {
+            shapes_.push_back(
+                std::make_unique<btCapsuleShape>(CapsuleRadius, CapsuleHeight - 2 * CapsuleRadius));
+            add(*shapes_.back(), capsule.position, btQuaternion::getIdentity());
+        }
+        world_.performDiscreteCollisionDetection();
+    }
+    ~BulletLevel() {
+        for (const auto& object : objects_) {
+            world_.removeCollisionObject(object.get());
+        }
+    }
+
+    std::size_t castAll() {
+        std::size_t hits = 0;
+        for (const Ray& ray : level().rays) {
+            // The end point worked out as the engine does, so both cast the very same segment.
+            const Vector3 end = ray.origin + ray.direction.normalized() * RayLength;
+            const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+            const btVector3 to(end.x, end.y, end.z);
+            btCollisionWorld::AllHitsRayResultCallback callback(from, to);
+            world_.rayTest(from, to, callback);
+            hits += static_cast<std::size_t>(callback.m_collisionObjects.size());
+        }
+        return hits;
+    }
+
+  private:
+    void add(btCollisionShape& shape, Vector3 position, const btQuaternion& rotation) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&shape);
+        object->setWorldTransform(btTransform(rotation, btVector3(position.x, position.y, position.z)));
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        world_.addCollisionObject(object.get());
+        objects_.push_back(std::move(object));
+    }
+
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+};
+
+void BM_RaycastAllThroughEngine(benchmark::State& state) {
+    EngineLevel engineLevel;
+    BulletLevel bulletLevel;
+    // The engine reports what Bullet does, less the phantom hits it drops (PhysicsQueries.h): a few.
+    const std::size_t bare = bulletLevel.castAll();
+    const std::size_t ours = engineLevel.castAll();
+    if (ours > bare || bare - ours > bare / 100) {
+        state.SkipWithError("the engine and bare Bullet disagree on the hits");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engineLevel.castAll());
+    }
+    state.SetItemsProcessed(state.iterations() * RayCount);
+    state.counters["hits_per_ray"] = static_cast<double>(ours) / RayCount;
+    state.counters["phantoms_dropped"] = static_cast<double>(bare - ours);
+}
+BENCHMARK(BM_RaycastAllThroughEngine)->Unit(benchmark::kMicrosecond);
+
+void BM_RaycastAllThroughBareBullet(benchmark::State& state) {
+    BulletLevel bulletLevel;
+    const std::size_t expected = bulletLevel.castAll();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bulletLevel.castAll());
+    }
+    state.SetItemsProcessed(state.iterations() * RayCount);
+    state.counters["hits_per_ray"] = static_cast<double>(expected) / RayCount;
+}
+BENCHMARK(BM_RaycastAllThroughBareBullet)->Unit(benchmark::kMicrosecond);
+
+}  // namespace salvo::bench

@@ -1,0 +1,12 @@
+#include "engine/audio/AudioTypes.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace salvo {
+
+void registerAudioTypes(TypeRegistry& types) {
+    types.add<AudioSource>("AudioSource");
+}
+
+}  // namespace salvo

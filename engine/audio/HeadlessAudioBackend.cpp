@@ -1,0 +1,30 @@
+#include "engine/audio/HeadlessAudioBackend.h"
+
+#include <algorithm>
+
+#include "engine/runtime/Engine.h"
+
+namespace salvo {
+
+void HeadlessAudioBackend::start(const AudioPlayback& playback) {
+    played_.push_back(playback);
+    engine_.trace("sound.play", {{"object", playback.object},
+                                 {"clip", playback.clip},
+                                 {"volume", playback.volume},
+                                 {"pitch", playback.pitch},
+                                 {"spatialBlend", playback.spatialBlend},
+                                 {"oneShot", playback.oneShot},
+                                 {"loop", playback.loop}});
+}
+
+void HeadlessAudioBackend::stop(std::uint64_t voice) {
+    stopped_.push_back(voice);
+    // Voices stopped early are mostly recent ones: look from the end.
+    const auto it = std::find_if(played_.rbegin(), played_.rend(),
+                                 [voice](const AudioPlayback& p) { return p.voice == voice; });
+    if (it != played_.rend()) {
+        engine_.trace("sound.stop", {{"object", it->object}, {"clip", it->clip}});
+    }
+}
+
+}  // namespace salvo

@@ -1,0 +1,809 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/CollisionFilter.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsEntries.h"
+#include "engine/physics/PhysicsQueries.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr btScalar Gravity = btScalar(9.81);
+
+int groupOf(int layer) {
+    return static_cast<int>(layerBit(layer));
+}
+
+btTransform offset(const ColliderEntry& collider) {
+    return btTransform(btQuaternion::getIdentity(), toBullet(collider.shape.center));
+}
+
+BodySettings settingsOf(const Rigidbody& body) {
+    return {body.mass, body.drag, body.angularDrag, body.useGravity, body.isKinematic, body.freezeRotation};
+}
+
+// Bullet scales velocity by (1 - damping)^dt each step; the common engine's drag by 1 / (1 + dt * drag).
+// This damping makes the two agree at the fixed step.
+btScalar dampingFor(float drag) {
+    const double step = PhysicsSystem::FixedStep;
+    return static_cast<btScalar>(1.0 - std::pow(1.0 / (1.0 + step * drag), 1.0 / step));
+}
+
+std::string describe(Vector3 v) {
+    return fmt::format("({}, {}, {})", v.x, v.y, v.z);
+}
+
+// The shape a collider asks for now. A mesh's lists are only checked when it is built.
+ColliderShape desiredShape(const Collider& collider, const ColliderEntry& entry, Vector3 scale) {
+    if (entry.mesh && entry.reportedProblem != nullptr) {
+        return entry.shape;
+    }
+    if (!entry.mesh && collider.fieldProblem() != nullptr) {
+        ColliderShape none;
+        none.trigger = collider.isTrigger;
+        return none;
+    }
+    return collider.shape(scale);
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(engine.world()) {
+    filter_ = std::make_unique<CollisionFilter>(world_, [this](ObjectId id) { return entryOf(id); });
+    contacts_ = std::make_unique<ContactTracker>();
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    bullet_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        configuration_.get());
+    bullet_->setGravity(btVector3(0, -Gravity, 0));
+    // Static colliders are moved by hand when their objects move; only active objects need new bounds.
+    bullet_->setForceUpdateAllAabbs(false);
+    // Colliders enabled before the system was added join now.
+    for (const Ref<Rigidbody>& body : world_.findObjectsOfType<Rigidbody>()) {
+        if (body->isActiveAndEnabled()) {
+            add(*body);
+        }
+    }
+    for (const Ref<Collider>& collider : world_.findObjectsOfType<Collider>()) {
+        if (collider->isActiveAndEnabled()) {
+            add(*collider);
+        }
+    }
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    for (const auto& entry : entries_) {
+        teardown(*entry);
+    }
+    entries_.clear();
+}
+
+// --- Membership ------------------------------------------------------------------------------------------
+
+ObjectEntry* PhysicsSystem::entryOf(ObjectId object) const {
+    const auto it = byObject_.find(object.index);
+    return it != byObject_.end() && it->second->id == object ? it->second : nullptr;
+}
+
+ObjectEntry& PhysicsSystem::entryFor(GameObject& object) {
+    if (ObjectEntry* found = entryOf(object.id())) {
+        return *found;
+    }
+    auto entry = std::make_unique<ObjectEntry>();
+    entry->id = object.id();
+    entry->layer = object.layer();
+    entry->bodyProxy.owner = entry.get();
+    ObjectEntry& added = *entry;
+    byObject_[object.id().index] = &added;
+    entries_.push_back(std::move(entry));
+    return added;
+}
+
+void PhysicsSystem::dropIfEmpty(ObjectEntry& entry) {
+    if (!entry.colliders.empty() || !entry.rigidbody.empty()) {
+        return;
+    }
+    teardown(entry);
+    byObject_.erase(entry.id.index);
+    std::erase_if(entries_, [&](const std::unique_ptr<ObjectEntry>& e) { return e.get() == &entry; });
+}
+
+void PhysicsSystem::add(Collider& collider) {
+    ObjectEntry& entry = entryFor(collider.gameObject());
+    for (const auto& c : entry.colliders) {
+        if (c->id == collider.id()) {
+            return;
+        }
+    }
+    auto added = std::make_unique<ColliderEntry>();
+    added->id = collider.id();
+    added->owner = &entry;
+    added->mesh = dynamic_cast<const MeshCollider*>(&collider) != nullptr;
+    added->proxy = {&entry, added.get()};
+    entry.colliders.push_back(std::move(added));
+    rebuild(entry);
+}
+
+void PhysicsSystem::remove(Collider& collider) {
+    ObjectEntry* entry = entryOf(collider.object().id());
+    if (entry == nullptr) {
+        return;
+    }
+    const auto it = std::find_if(entry->colliders.begin(), entry->colliders.end(),
+                                 [&](const auto& c) { return c->id == collider.id(); });
+    if (it == entry->colliders.end()) {
+        return;
+    }
+    contacts_->forget(collider.id());
+    teardown(*entry);
+    entry->colliders.erase(it);
+    rebuild(*entry);
+    dropIfEmpty(*entry);
+}
+
+void PhysicsSystem::forget(Collider& collider) {
+    remove(collider);
+    filter_->forget(collider.id());
+}
+
+void PhysicsSystem::add(Rigidbody& body) {
+    GameObject& object = body.gameObject();
+    ObjectEntry& entry = entryFor(object);
+    if (entry.rigidbody == body.id()) {
+        return;
+    }
+    if (world_.component(entry.rigidbody) != nullptr) {
+        engine_.log().warning(
+            fmt::format("'{}' has a second Rigidbody; physics uses only the first", object.name()));
+        return;
+    }
+    entry.rigidbody = body.id();
+    rebuild(entry);
+    markBelowDirty(object);
+}
+
+// Colliders below an object that gains or loses a body become parts of it or stop being: their pairs and
+// their activity change.
+void PhysicsSystem::markBelowDirty(const GameObject& object) {
+    std::vector<ObjectId> pending(object.childIds().begin(), object.childIds().end());
+    while (!pending.empty()) {
+        const ObjectId id = pending.back();
+        pending.pop_back();
+        if (ObjectEntry* below = entryOf(id)) {
+            below->dirty = true;
+        }
+        if (const GameObject* child = world_.object(id)) {
+            pending.insert(pending.end(), child->childIds().begin(), child->childIds().end());
+        }
+    }
+}
+
+void PhysicsSystem::remove(Rigidbody& body) {
+    ObjectEntry* entry = entryOf(body.object().id());
+    if (entry == nullptr || entry->rigidbody != body.id()) {
+        return;
+    }
+    if (entry->body != nullptr) {
+        body.velocity_ = fromBullet(entry->body->getLinearVelocity());
+        body.angularVelocity_ = fromBullet(entry->body->getAngularVelocity());
+    }
+    teardown(*entry);
+    entry->rigidbody = {};
+    rebuild(*entry);
+    markBelowDirty(body.gameObject());
+    dropIfEmpty(*entry);
+}
+
+btRigidBody* PhysicsSystem::bulletBody(const Rigidbody& body) const {
+    const ObjectEntry* entry = body.placed() ? entryOf(body.object().id()) : nullptr;
+    return entry != nullptr && entry->rigidbody == body.id() ? entry->body.get() : nullptr;
+}
+
+// --- Building the Bullet side ------------------------------------------------------------------------------
+
+void PhysicsSystem::rebuild(ObjectEntry& entry) {
+    GameObject* object = world_.object(entry.id);
+    if (object == nullptr) {
+        return;
+    }
+    const bool hadBody = entry.body != nullptr;
+    const btVector3 linear = hadBody ? entry.body->getLinearVelocity() : btVector3(0, 0, 0);
+    const btVector3 angular = hadBody ? entry.body->getAngularVelocity() : btVector3(0, 0, 0);
+    teardown(entry);
+    entry.dirty = false;
+    entry.layer = object->layer();
+    if (entry.colliders.empty() && entry.rigidbody.empty()) {
+        return;
+    }
+
+    const Transform& transform = object->transform();
+    const Vector3 position = transform.position();
+    const Quaternion rotation = transform.rotation();
+    const Vector3 scale = transform.lossyScale();
+    if (!isFinite(position) || !isFinite(rotation) || !isFinite(scale)) {
+        if (!entry.poseReported) {
+            engine_.log().error(fmt::format(
+                "physics: '{}' has a position, rotation or scale that is not finite; its colliders stay out "
+                "of physics until it is finite again",
+                object->name()));
+            entry.poseReported = true;
+        }
+        entry.dirty = true;
+        return;
+    }
+    entry.poseReported = false;
+    entry.position = position;
+    entry.rotation = rotation;
+    entry.scale = scale;
+    const btTransform pose = toBullet(position, rotation.normalized());
+
+    auto* rigidbody = dynamic_cast<Rigidbody*>(world_.component(entry.rigidbody));
+    for (const auto& c : entry.colliders) {
+        const auto* collider = dynamic_cast<const Collider*>(world_.component(c->id));
+        if (collider == nullptr) {
+            continue;
+        }
+        const char* problem = collider->fieldProblem();
+        if (problem != c->reportedProblem && problem != nullptr) {
+            engine_.log().error(fmt::format("{} on '{}': {}; it takes no part in physics",
+                                            collider->typeInfo().name(), object->name(), problem));
+        }
+        c->reportedProblem = problem;
+        if (problem != nullptr) {
+            c->shape = ColliderShape{};
+            c->shape.trigger = collider->isTrigger;
+            continue;
+        }
+        c->shape = collider->shape(scale);
+        c->built = buildShape(c->shape, *collider);
+        if (c->built.shape == nullptr) {
+            continue;
+        }
+        const bool bodyPart = rigidbody != nullptr && !c->shape.trigger && c->shape.kind != ShapeKind::Mesh;
+        if (!bodyPart) {
+            addStandalone(entry, *c, pose);
+        }
+    }
+    if (rigidbody != nullptr) {
+        buildBody(entry, *rigidbody, pose);
+        if (hadBody) {
+            entry.body->setLinearVelocity(linear);
+            entry.body->setAngularVelocity(angular);
+        } else {
+            entry.body->setLinearVelocity(toBullet(rigidbody->velocity_));
+            entry.body->setAngularVelocity(toBullet(rigidbody->angularVelocity_));
+        }
+    }
+}
+
+void PhysicsSystem::buildBody(ObjectEntry& entry, const Rigidbody& rigidbody, const btTransform& pose) {
+    const std::string& name = world_.object(entry.id)->name();
+    entry.settings = settingsOf(rigidbody);
+    float mass = rigidbody.mass;
+    if (!(mass > 0.f) || !std::isfinite(mass)) {
+        engine_.log().error(
+            fmt::format("Rigidbody on '{}': mass {} must be a positive number; 1 is used", name, mass));
+        mass = 1.f;
+    }
+    const auto checkedDrag = [&](float drag, const char* field) {
+        if (!(drag >= 0.f) || !std::isfinite(drag)) {
+            engine_.log().error(
+                fmt::format("Rigidbody on '{}': {} {} must be a finite number not below 0; 0 is used", name,
+                            field, drag));
+            return 0.f;
+        }
+        return drag;
+    };
+    const float drag = checkedDrag(rigidbody.drag, "drag");
+    const float angularDrag = checkedDrag(rigidbody.angularDrag, "angularDrag");
+    const bool kinematic = rigidbody.isKinematic;
+
+    entry.compound = std::make_unique<btCompoundShape>();
+    for (const auto& c : entry.colliders) {
+        if (c->built.shape != nullptr && c->object == nullptr) {
+            c->child = entry.compound->getNumChildShapes();
+            entry.compound->addChildShape(offset(*c), c->built.shape.get());
+            entry.children.push_back(c.get());
+        }
+    }
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (entry.children.empty()) {
+            // No shape to weigh: spin like a solid ball half a metre across.
+            const btScalar ball = btScalar(0.4) * mass * btScalar(0.25);
+            inertia.setValue(ball, ball, ball);
+        } else {
+            entry.compound->calculateLocalInertia(mass, inertia);
+        }
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(kinematic ? btScalar(0) : mass, nullptr,
+                                                  entry.compound.get(), inertia);
+    info.m_startWorldTransform = pose;
+    info.m_linearDamping = dampingFor(drag);
+    info.m_angularDamping = dampingFor(angularDrag);
+    entry.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *entry.body;
+    body.setUserPointer(&entry.bodyProxy);
+    if (kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (!rigidbody.useGravity) {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    if (rigidbody.freezeRotation) {
+        body.setAngularFactor(0);
+    }
+    bullet_->addRigidBody(&body, groupOf(entry.layer), -1);
+    entry.bodyTransform = body.getWorldTransform();
+}
+
+void PhysicsSystem::addStandalone(ObjectEntry& entry, ColliderEntry& collider, const btTransform& pose) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(collider.built.shape.get());
+    object->setWorldTransform(pose * offset(collider));
+    int flags = object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+    if (collider.shape.trigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    object->setCollisionFlags(flags);
+    collider.proxy = {&entry, &collider};
+    object->setUserPointer(&collider.proxy);
+    bullet_->addCollisionObject(object.get(), groupOf(entry.layer), -1);
+    // Scenery rests (Bullet skips pairs where both sides rest); a part of a body stays awake, so that
+    // its trigger meets resting scenery.
+    object->forceActivationState(filter_->bodyRoot(entry) != nullptr ? DISABLE_DEACTIVATION
+                                                                     : ISLAND_SLEEPING);
+    collider.object = std::move(object);
+}
+
+void PhysicsSystem::teardown(ObjectEntry& entry) {
+    for (const auto& c : entry.colliders) {
+        if (c->object != nullptr) {
+            wakeTouching(*c->object);
+            bullet_->removeCollisionObject(c->object.get());
+            c->object.reset();
+        }
+        c->child = -1;
+    }
+    if (entry.body != nullptr) {
+        wakeTouching(*entry.body);
+        bullet_->removeRigidBody(entry.body.get());
+        entry.body.reset();
+    }
+    entry.compound.reset();
+    entry.children.clear();
+    for (const auto& c : entry.colliders) {
+        c->built = BuiltShape{};
+    }
+}
+
+// Bodies resting on something that goes away or changes must notice.
+void PhysicsSystem::wakeTouching(const btCollisionObject& object) {
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = manifold->getBody0() == &object   ? manifold->getBody1()
+                                         : manifold->getBody1() == &object ? manifold->getBody0()
+                                                                           : nullptr;
+        if (other != nullptr && !other->isStaticOrKinematicObject()) {
+            const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
+}
+
+void PhysicsSystem::refreshProxies(ObjectEntry& entry) {
+    const auto refresh = [&](btCollisionObject& object) {
+        wakeTouching(object);
+        object.getBroadphaseHandle()->m_collisionFilterGroup = groupOf(entry.layer);
+        bullet_->refreshBroadphaseProxy(&object);
+    };
+    for (const auto& c : entry.colliders) {
+        if (c->object != nullptr) {
+            refresh(*c->object);
+        }
+    }
+    if (entry.body != nullptr) {
+        refresh(*entry.body);
+    }
+}
+
+// --- The step ----------------------------------------------------------------------------------------------
+
+void PhysicsSystem::physicsStep() {
+    syncToBullet();
+    pendingTime_ += engine_.clock().deltaTime();
+    int steps = 0;
+    // The tolerance keeps a frame of exactly FixedStep from missing its step to rounding.
+    while (pendingTime_ >= FixedStep - 1e-9 && steps < MaxSubSteps) {
+        bullet_->stepSimulation(btScalar(FixedStep), 0, btScalar(FixedStep));
+        pendingTime_ -= FixedStep;
+        contacts_->collect(*dispatcher_);
+        ++steps;
+    }
+    // A frame longer than MaxSubSteps steps slows the world down rather than falling ever further behind.
+    pendingTime_ = std::clamp(pendingTime_, 0.0, FixedStep);
+    if (steps == 0) {
+        return;
+    }
+    writeBack();
+    raiseHooks(contacts_->finishFrame());
+}
+
+void PhysicsSystem::syncToBullet() {
+    for (const auto& entry : entries_) {
+        if (GameObject* object = world_.object(entry->id)) {
+            syncEntry(*entry, *object);
+        }
+    }
+}
+
+void PhysicsSystem::syncEntry(ObjectEntry& entry, GameObject& object) {
+    if (!entry.rigidbody.empty()) {
+        const auto* rigidbody = dynamic_cast<const Rigidbody*>(world_.component(entry.rigidbody));
+        if (rigidbody != nullptr && settingsOf(*rigidbody) != entry.settings) {
+            entry.dirty = true;
+        }
+    }
+    const Transform& transform = object.transform();
+    const Vector3 scale = transform.lossyScale();
+    for (const auto& c : entry.colliders) {
+        const auto* collider = dynamic_cast<const Collider*>(world_.component(c->id));
+        if (collider != nullptr && !entry.dirty && desiredShape(*collider, *c, scale) != c->shape) {
+            entry.dirty = true;
+        }
+    }
+    if (entry.dirty) {
+        rebuild(entry);
+        return;
+    }
+    if (object.layer() != entry.layer) {
+        entry.layer = object.layer();
+        refreshProxies(entry);
+    }
+    const Vector3 position = transform.position();
+    const Quaternion rotation = transform.rotation();
+    if (position == entry.position && rotation == entry.rotation) {
+        return;
+    }
+    if (!isFinite(position) || !isFinite(rotation)) {
+        if (!entry.poseReported) {
+            engine_.log().error(
+                fmt::format("physics: '{}' was moved to a position or rotation that is not finite; physics "
+                            "keeps it where it was",
+                            object.name()));
+            entry.poseReported = true;
+        }
+        return;
+    }
+    entry.poseReported = false;
+    entry.position = position;
+    entry.rotation = rotation;
+    const btTransform pose = toBullet(position, rotation.normalized());
+    if (entry.body != nullptr) {
+        // A kinematic body keeps its previous transform for Bullet to work out how fast it moved.
+        entry.body->setWorldTransform(pose);
+        if (entry.dynamic()) {
+            entry.body->setInterpolationWorldTransform(pose);
+            entry.body->activate(true);
+            entry.bodyTransform = pose;
+        }
+        bullet_->updateSingleAabb(entry.body.get());
+    }
+    for (const auto& c : entry.colliders) {
+        if (c->object != nullptr) {
+            c->object->setWorldTransform(pose * offset(*c));
+            bullet_->updateSingleAabb(c->object.get());
+        }
+    }
+}
+
+void PhysicsSystem::writeBack() {
+    for (const auto& entry : entries_) {
+        if (!entry->dynamic() || entry->body->getWorldTransform() == entry->bodyTransform) {
+            continue;
+        }
+        GameObject* object = world_.object(entry->id);
+        if (object == nullptr) {
+            continue;
+        }
+        const btTransform& moved = entry->body->getWorldTransform();
+        entry->bodyTransform = moved;
+        Transform& transform = object->transform();
+        transform.setPosition(fromBullet(moved.getOrigin()));
+        transform.setRotation(fromBullet(moved.getRotation()));
+        // What the transform reads back, so that the next step sees no move by code.
+        entry->position = transform.position();
+        entry->rotation = transform.rotation();
+        for (const auto& c : entry->colliders) {
+            if (c->object != nullptr) {
+                c->object->setWorldTransform(moved * offset(*c));
+                bullet_->updateSingleAabb(c->object.get());
+            }
+        }
+    }
+}
+
+void PhysicsSystem::raiseHooks(const std::vector<ContactStart>& started) {
+    for (const ContactStart& contact : started) {
+        const Component* a = world_.component(contact.pair.first);
+        const Component* b = world_.component(contact.pair.second);
+        if (a == nullptr || b == nullptr) {
+            continue;
+        }
+        const ObjectId objectA = a->object().id();
+        const ObjectId objectB = b->object().id();
+        if (engine_.tracing()) {
+            engine_.trace(
+                contact.trigger ? "physics.triggerEnter" : "physics.collisionEnter",
+                {{"object", world_.object(objectA)->name()}, {"other", world_.object(objectB)->name()}});
+        }
+        if (GameObject* target = world_.object(objectA)) {
+            deliver(*target, contact.trigger, contact.pair.second);
+        }
+        if (GameObject* target = world_.object(objectB)) {
+            deliver(*target, contact.trigger, contact.pair.first);
+        }
+    }
+}
+
+void PhysicsSystem::deliver(GameObject& target, bool trigger, ComponentId other) {
+    const ObjectId targetId = target.id();
+    // A hook may add or remove components, deactivate objects or disable colliders: look everything up
+    // again before each call.
+    const std::vector<ComponentId> receivers = target.componentIds();
+    for (ComponentId id : receivers) {
+        const GameObject* current = world_.object(targetId);
+        const Component* otherCollider = world_.component(other);
+        if (current == nullptr || !current->activeInHierarchy() || otherCollider == nullptr ||
+            !otherCollider->gameObject().activeInHierarchy()) {
+            return;
+        }
+        auto* behaviour = dynamic_cast<Behaviour*>(world_.component(id));
+        if (behaviour == nullptr) {
+            continue;
+        }
+        if (trigger) {
+            const Ref<Component> ref(&world_, other);
+            world_.callHook(*behaviour, Hook::TriggerEnter, [&] { behaviour->onTriggerEnter(ref); });
+        } else {
+            const ObjectRef ref = otherCollider->object();
+            world_.callHook(*behaviour, Hook::CollisionEnter, [&] { behaviour->onCollisionEnter(ref); });
+        }
+    }
+}
+
+// --- Settings ---------------------------------------------------------------------------------------------
+
+Vector3 PhysicsSystem::gravity() const {
+    return fromBullet(bullet_->getGravity());
+}
+
+void PhysicsSystem::setGravity(Vector3 gravity) {
+    if (!isFinite(gravity)) {
+        reportError("setGravity", fmt::format("gravity {} is not finite", describe(gravity)));
+        return;
+    }
+    bullet_->setGravity(toBullet(gravity));
+    // Bullet hands the new gravity only to bodies that are awake.
+    for (const auto& entry : entries_) {
+        if (entry->dynamic() && entry->settings.useGravity) {
+            entry->body->setGravity(toBullet(gravity));
+            entry->body->activate(true);
+        }
+    }
+}
+
+void PhysicsSystem::setLayerCollision(int layerA, int layerB, bool collide) {
+    if (!validLayer(layerA) || !validLayer(layerB)) {
+        reportError("setLayerCollision", fmt::format("layers {} and {} must be 0 to 31", layerA, layerB));
+        return;
+    }
+    filter_->setLayerCollision(layerA, layerB, collide);
+    for (const auto& entry : entries_) {
+        if (entry->layer == layerA || entry->layer == layerB) {
+            refreshProxies(*entry);
+        }
+    }
+}
+
+bool PhysicsSystem::layerCollision(int layerA, int layerB) const {
+    return validLayer(layerA) && validLayer(layerB) && filter_->layersCollide(layerA, layerB);
+}
+
+void PhysicsSystem::ignoreCollision(const Ref<Collider>& a, const Ref<Collider>& b, bool ignore) {
+    const Collider* first = a.get();
+    const Collider* second = b.get();
+    if (first == nullptr || second == nullptr) {
+        reportError("ignoreCollision", "a collider is not set or was destroyed");
+        return;
+    }
+    if (first == second) {
+        reportError("ignoreCollision", "a collider cannot ignore itself");
+        return;
+    }
+    filter_->setIgnored(first->id(), second->id(), ignore);
+    // Bullet keeps pairs it already made: make the two colliders' pairs again under the new rule.
+    for (const Collider* collider : {first, second}) {
+        if (btCollisionObject* object = bulletObjectOf(collider->id(), collider->object().id())) {
+            wakeTouching(*object);
+            bullet_->refreshBroadphaseProxy(object);
+        }
+    }
+}
+
+btCollisionObject* PhysicsSystem::bulletObjectOf(ComponentId collider, ObjectId owner) const {
+    const ObjectEntry* entry = entryOf(owner);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    for (const auto& c : entry->colliders) {
+        if (c->id == collider) {
+            return c->object != nullptr ? c->object.get() : c->child >= 0 ? entry->body.get() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool PhysicsSystem::collisionIgnored(const Ref<Collider>& a, const Ref<Collider>& b) const {
+    return a && b && filter_->ignored(a.id(), b.id());
+}
+
+// --- Queries ----------------------------------------------------------------------------------------------
+
+void PhysicsSystem::reportError(const char* query, const std::string& problem) const {
+    engine_.log().error(fmt::format("physics {}: {}", query, problem));
+}
+
+bool PhysicsSystem::checkRay(const char* query, Vector3 origin, Vector3 direction, float maxDistance) const {
+    if (!isFinite(origin)) {
+        reportError(query, fmt::format("origin {} is not a finite point", describe(origin)));
+        return false;
+    }
+    if (!isFinite(direction) || !(direction.magnitude() > Vector3::NormalizeEpsilon)) {
+        reportError(query, fmt::format("direction {} is not a direction", describe(direction)));
+        return false;
+    }
+    if (!(maxDistance >= 0.f)) {
+        reportError(query, fmt::format("maximum distance {} is not a distance", maxDistance));
+        return false;
+    }
+    return true;
+}
+
+std::optional<RaycastHit> PhysicsSystem::toHit(const RawHit& raw, float length) const {
+    const BulletProxy* proxy = proxyOf(raw.object);
+    const ColliderEntry* collider = proxy != nullptr ? colliderAt(*proxy, raw.child) : nullptr;
+    if (collider == nullptr) {
+        return std::nullopt;
+    }
+    const ObjectEntry& owner = *collider->owner;
+    RaycastHit hit;
+    hit.object = world_.ref(owner.id);
+    hit.collider = Ref<Collider>(&world_, collider->id);
+    if (!owner.rigidbody.empty()) {
+        hit.rigidbody = Ref<Rigidbody>(&world_, owner.rigidbody);
+    }
+    hit.point = fromBullet(raw.point);
+    hit.normal = fromBullet(raw.normal);
+    hit.distance = raw.fraction * length;
+    return hit;
+}
+
+List<RaycastHit> PhysicsSystem::raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                           LayerMask layerMask) {
+    List<RaycastHit> hits;
+    if (!checkRay("raycastAll", origin, direction, maxDistance)) {
+        return hits;
+    }
+    const float length = std::min(maxDistance, MaxDistance);
+    if (length == 0.f) {
+        return hits;
+    }
+    const Vector3 end = origin + direction.normalized() * length;
+    std::vector<RawHit> raw;
+    rayAll(*bullet_, toBullet(origin), toBullet(end), {layerMask, queriesHitTriggers_}, raw);
+    hits.reserve(raw.size());
+    for (const RawHit& each : raw) {
+        if (std::optional<RaycastHit> hit = toHit(each, length)) {
+            hits.push_back(std::move(*hit));
+        }
+    }
+    return hits;
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 LayerMask layerMask) {
+    if (!checkRay("raycast", origin, direction, maxDistance)) {
+        return std::nullopt;
+    }
+    const float length = std::min(maxDistance, MaxDistance);
+    if (length == 0.f) {
+        return std::nullopt;
+    }
+    const Vector3 end = origin + direction.normalized() * length;
+    const std::optional<RawHit> raw =
+        rayClosest(*bullet_, toBullet(origin), toBullet(end), {layerMask, queriesHitTriggers_});
+    return raw ? toHit(*raw, length) : std::nullopt;
+}
+
+std::optional<RaycastHit> PhysicsSystem::linecast(Vector3 from, Vector3 to, LayerMask layerMask) {
+    if (!isFinite(from) || !isFinite(to)) {
+        reportError("linecast",
+                    fmt::format("from {} to {}: both must be finite points", describe(from), describe(to)));
+        return std::nullopt;
+    }
+    const float length = (to - from).magnitude();
+    if (!(length > 0.f) || !std::isfinite(length)) {
+        return std::nullopt;
+    }
+    const std::optional<RawHit> raw =
+        rayClosest(*bullet_, toBullet(from), toBullet(to), {layerMask, queriesHitTriggers_});
+    return raw ? toHit(*raw, length) : std::nullopt;
+}
+
+std::optional<RaycastHit> PhysicsSystem::sphereCast(Vector3 origin, float radius, Vector3 direction,
+                                                    float maxDistance, LayerMask layerMask) {
+    if (!checkRay("sphereCast", origin, direction, maxDistance)) {
+        return std::nullopt;
+    }
+    if (!(radius >= 0.f) || !std::isfinite(radius)) {
+        reportError("sphereCast", fmt::format("radius {} is not a radius", radius));
+        return std::nullopt;
+    }
+    if (radius == 0.f) {
+        return raycast(origin, direction, maxDistance, layerMask);
+    }
+    const float length = std::min(maxDistance, MaxDistance);
+    if (length == 0.f) {
+        return std::nullopt;
+    }
+    const Vector3 end = origin + direction.normalized() * length;
+    const std::optional<RawHit> raw =
+        sphereSweep(*bullet_, radius, toBullet(origin), toBullet(end), {layerMask, queriesHitTriggers_});
+    return raw ? toHit(*raw, length) : std::nullopt;
+}
+
+List<Ref<Component>> PhysicsSystem::overlapSphere(Vector3 center, float radius, LayerMask layerMask) {
+    List<Ref<Component>> colliders;
+    if (!isFinite(center)) {
+        reportError("overlapSphere", fmt::format("center {} is not a finite point", describe(center)));
+        return colliders;
+    }
+    if (!(radius >= 0.f) || !std::isfinite(radius)) {
+        reportError("overlapSphere", fmt::format("radius {} is not a radius", radius));
+        return colliders;
+    }
+    std::vector<std::pair<const btCollisionObject*, int>> found;
+    sphereOverlap(*bullet_, toBullet(center), std::max(radius, MinShapeExtent),
+                  {layerMask, queriesHitTriggers_}, found);
+    colliders.reserve(found.size());
+    for (const auto& [object, child] : found) {
+        const BulletProxy* proxy = proxyOf(object);
+        if (const ColliderEntry* collider = proxy != nullptr ? colliderAt(*proxy, child) : nullptr) {
+            colliders.push_back(Ref<Component>(&world_, collider->id));
+        }
+    }
+    return colliders;
+}
+
+}  // namespace salvo

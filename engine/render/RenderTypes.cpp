@@ -1,0 +1,12 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/render/Renderer.h"
+
+namespace salvo {
+
+void registerRenderTypes(TypeRegistry& types) {
+    types.add<Renderer>("Renderer");
+}
+
+}  // namespace salvo

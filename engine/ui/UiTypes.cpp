@@ -1,0 +1,18 @@
+#include "engine/ui/UiTypes.h"
+
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace salvo {
+
+void registerUiTypes(TypeRegistry& types) {
+    types.add<Text>("Text");
+    types.add<Image>("Image");
+    types.add<Slider>("Slider");
+    types.add<Button>("Button");
+}
+
+}  // namespace salvo

@@ -1,0 +1,26 @@
+#include "kits/KitTypes.h"
+
+#include <memory>
+
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/runtime/Engine.h"
+#include "kits/fader/ScreenFader.h"
+#include "kits/remote/RemoteConfig.h"
+#include "kits/tween/TweenRunner.h"
+#include "kits/tween/PathMovement.h"
+#include "kits/tween/TweenAnimation.h"
+
+namespace salvo {
+
+void registerKitTypes(TypeRegistry& types) {
+    types.add<TweenAnimation>("TweenAnimation");
+    types.add<PathMovement>("PathMovement");
+}
+
+void addKitSystems(Engine& engine) {
+    engine.addSystem(std::make_unique<RemoteConfig>(engine));
+    engine.addSystem(std::make_unique<TweenRunner>(engine));
+    engine.addSystem(std::make_unique<ScreenFader>(engine));
+}
+
+}  // namespace salvo
