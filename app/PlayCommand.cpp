@@ -43,15 +43,13 @@ struct PlayOptions {
 // Everything the run observes: the trace file (if any), the log echo and the count of scene loads.
 class RunObserver {
   public:
-    RunObserver(TraceWriter* writer, std::ostream& err) : writer_(writer), err_(err) {}
+    explicit RunObserver(TraceWriter* writer) : writer_(writer) {}
 
     void operator()(const TraceEvent& event) {
         if (writer_ != nullptr) {
             writer_->write(event);
         }
-        if (event.kind == "log") {
-            err_ << '[' << event.fields.value("level", "") << "] " << event.fields.value("text", "") << '\n';
-        } else if (event.kind == "scene.loaded") {
+        if (event.kind == "scene.loaded") {
             ++scenesLoaded_;
         }
     }
@@ -59,7 +57,6 @@ class RunObserver {
 
   private:
     TraceWriter* writer_;
-    std::ostream& err_;
     int scenesLoaded_ = 0;
 };
 
@@ -97,12 +94,14 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     settings.seed = options.seed;
     settings.storePath = options.store.empty() ? PreferenceStore::defaultPath() : options.store;
     settings.contentDir = options.content;
-    settings.echoLog = false;  // the observer echoes to `err`, in the same order as the trace
-    RunObserver observer(writer.get(), err);
+    settings.logStream = &err;
+    RunObserver observer(writer.get());
     Engine engine(settings);
     // Lines logged while the engine was made (opening the store) came before any observer could see them.
     for (const LogLine& line : engine.log().lines()) {
-        observer(TraceEvent{0, 0.0, "log", {{"level", toString(line.level)}, {"text", line.text}}});
+        if (!line.varies) {
+            observer(TraceEvent{0, 0.0, "log", {{"level", toString(line.level)}, {"text", line.text}}});
+        }
     }
     engine.setTraceObserver(std::ref(observer));
     engine.platform().setObserver([&engine](std::string_view kind, std::string_view detail) {

@@ -1,7 +1,7 @@
 // What the engine's physics layer adds to Bullet for the all-hits rays that NPC sight tests cast: 1,000
 // rays of 30 m through a level of 200 boxes and 1,000 capsules, once through PhysicsSystem::raycastAll
 // and once through bare Bullet calls (a collision world built the same way, AllHitsRayResultCallback),
-// so that the two times give the overhead as a ratio.
+// so that the two times give the overhead as a ratio. A third figure is the cost of a frame of that level.
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +102,8 @@ class EngineLevel {
         engine_.step();
     }
 
+    Engine& engine() { return engine_; }
+
     std::size_t castAll() {
         std::size_t hits = 0;
         for (const Ray& ray : level().rays) {
@@ -200,5 +202,16 @@ void BM_RaycastAllThroughBareBullet(benchmark::State& state) {
     state.counters["hits_per_ray"] = static_cast<double>(expected) / RayCount;
 }
 BENCHMARK(BM_RaycastAllThroughBareBullet)->Unit(benchmark::kMicrosecond);
+
+// Not a ray figure: what a frame of the same level costs, with the 1,200 static colliders checked for
+// moves and changes at each physics step and nothing moving.
+void BM_FrameOfTheStaticLevel(benchmark::State& state) {
+    EngineLevel engineLevel;
+    for (auto _ : state) {
+        engineLevel.engine().step();
+    }
+    state.SetItemsProcessed(state.iterations() * (BoxCount + CapsuleCount));
+}
+BENCHMARK(BM_FrameOfTheStaticLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace salvo::bench

@@ -1,10 +1,14 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 namespace salvo {
+
+Log::Log() : echo_(&std::cerr) {}
+
+Log::Log(std::ostream* echo) : echo_(echo) {}
 
 std::string_view toString(LogLevel level) {
     switch (level) {
@@ -18,15 +22,14 @@ std::string_view toString(LogLevel level) {
     return "info";
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view text, bool varies) {
     // One message is one line: a stray newline would split it for every reader of the log.
     std::string line(text);
     std::replace(line.begin(), line.end(), '\n', ' ');
-    if (echo_) {
-        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(toString(level).size()), toString(level).data(),
-                     line.c_str());
+    if (echo_ != nullptr) {
+        *echo_ << '[' << toString(level) << "] " << line << '\n';
     }
-    lines_.push_back({level, std::move(line)});
+    lines_.push_back({level, std::move(line), varies});
     if (observer_) {
         observer_(lines_.back());
     }

@@ -156,7 +156,7 @@ bool NavigationSystem::rebuild() {
     polygons = mesh_->polygonCount();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    log.info(fmt::format("navigation mesh {} in {:.1f} ms: {} polygons, key {:016x}",
+    log.timing(fmt::format("navigation mesh {} in {:.1f} ms: {} polygons, key {:016x}",
                          source_ == NavMeshSource::Built ? "built" : "loaded from cache", ms, polygons,
                          hash));
 

@@ -7,7 +7,8 @@
 // each physics step but never moves by physics. Two pieces of static scenery raise no hooks between them:
 // a trigger reports an entry only when one of the two colliders belongs to an object with a Rigidbody
 // (kinematic or not) or to a child of one, and a collision hook needs a non-kinematic Rigidbody on one side.
-// Give a character moved by code a kinematic Rigidbody so that triggers see it.
+// Give a character moved by code a kinematic Rigidbody so that triggers see it, and a platform moved by
+// code one too, so that bodies resting on it wake when it moves.
 
 #include "engine/physics/ColliderShape.h"
 #include "engine/reflect/TypeBuilder.h"

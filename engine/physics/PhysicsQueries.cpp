@@ -106,7 +106,8 @@ class ClosestRay : public World::RayResultCallback {
         btVector3 point;
         point.setInterpolate3(from_, to_, result.m_hitFraction);
         const int child = childOf(result.m_localShapeInfo);
-        if (result.m_hitFraction > m_closestHitFraction || !onShape(*result.m_collisionObject, child, point)) {
+        if (result.m_hitFraction > m_closestHitFraction ||
+            !onShape(*result.m_collisionObject, child, point)) {
             return m_closestHitFraction;
         }
         m_closestHitFraction = result.m_hitFraction;

@@ -109,6 +109,7 @@ ObjectEntry& PhysicsSystem::entryFor(GameObject& object) {
     }
     auto entry = std::make_unique<ObjectEntry>();
     entry->id = object.id();
+    // A leftover entry of an earlier tenant of the slot is dropped at the next step (syncToBullet).
     entry->layer = object.layer();
     entry->bodyProxy.owner = entry.get();
     ObjectEntry& added = *entry;
@@ -450,10 +451,29 @@ void PhysicsSystem::physicsStep() {
 }
 
 void PhysicsSystem::syncToBullet() {
+    bool gone = false;
     for (const auto& entry : entries_) {
         if (GameObject* object = world_.object(entry->id)) {
             syncEntry(*entry, *object);
+        } else {
+            gone = true;
         }
+    }
+    // Objects go through onDisable before they are destroyed, so none should be left; if one is, its
+    // Bullet objects must not stay behind.
+    if (gone) {
+        for (const auto& entry : entries_) {
+            if (world_.object(entry->id) == nullptr) {
+                for (const auto& c : entry->colliders) {
+                    contacts_->forget(c->id);
+                }
+                teardown(*entry);
+                if (const auto it = byObject_.find(entry->id.index); it != byObject_.end() && it->second == entry.get()) {
+                    byObject_.erase(it);
+                }
+            }
+        }
+        std::erase_if(entries_, [this](const std::unique_ptr<ObjectEntry>& e) { return world_.object(e->id) == nullptr; });
     }
 }
 

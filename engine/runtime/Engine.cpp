@@ -1,6 +1,7 @@
 #include "engine/runtime/Engine.h"
 
 #include <cmath>
+#include <iostream>
 
 #include <fmt/format.h>
 
@@ -28,7 +29,9 @@ Json toJson(const StoreChange& change) {
 
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
-      log_(settings_.echoLog),
+      log_(!settings_.echoLog               ? nullptr
+           : settings_.logStream != nullptr ? settings_.logStream
+                                            : &std::cerr),
       random_(settings_.seed),
       platform_(log_, settings_.headless),
       store_(std::make_unique<PreferenceStore>(settings_.storePath, log_)),
@@ -55,7 +58,9 @@ Engine::Engine(EngineSettings settings)
         }
     });
     log_.setObserver([this](const LogLine& line) {
-        trace("log", {{"level", toString(line.level)}, {"text", line.text}});
+        if (!line.varies) {
+            trace("log", {{"level", toString(line.level)}, {"text", line.text}});
+        }
     });
     store_->setObserver([this](const StoreChange& change) { trace("store", toJson(change)); });
 }

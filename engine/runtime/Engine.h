@@ -35,7 +35,8 @@ struct EngineSettings {
     // The preference store's file; empty keeps the store in memory (tests), see PreferenceStore.
     std::filesystem::path storePath;
     std::filesystem::path contentDir = SALVO_CONTENT_DIR;
-    bool echoLog = true;  // print log lines to stderr
+    bool echoLog = true;                // print log lines ...
+    std::ostream* logStream = nullptr;  // ... to this stream (null: stderr)
     bool headless = true;
 };
 

@@ -5,7 +5,10 @@
 #include "game/demo/DemoRange.h"
 #include "game/demo/DemoScoreboard.h"
 #include "game/demo/DemoShell.h"
+#include "game/demo/DemoSpotter.h"
 #include "game/demo/DemoTarget.h"
+#include "game/demo/DemoWanderer.h"
+#include "game/demo/DemoZone.h"
 
 namespace salvo {
 
@@ -15,6 +18,9 @@ void registerDemoTypes(TypeRegistry& types) {
     types.add<DemoTarget>("DemoTarget");
     types.add<DemoHitZone>("DemoHitZone");
     types.add<DemoScoreboard>("DemoScoreboard");
+    types.add<DemoWanderer>("DemoWanderer");
+    types.add<DemoZone>("DemoZone");
+    types.add<DemoSpotter>("DemoSpotter");
 }
 
 }  // namespace salvo

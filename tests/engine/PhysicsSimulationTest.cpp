@@ -126,6 +126,8 @@ TEST_F(PhysicsSimulationTest, TriggerReportsEachEntryOnce) {
     EXPECT_EQ(zoneLog.triggers, std::vector<std::string>{"Ball"});
     EXPECT_EQ(ball.getComponent<ContactLog>()->triggers, std::vector<std::string>{"Zone"});
     EXPECT_TRUE(zoneLog.collisions.empty());
+    // Hooks reach disabled behaviours too, as messages do.
+    zoneLog.setEnabled(false);
     sweep(4.f, -4.f);
     EXPECT_EQ(zoneLog.triggers, (std::vector<std::string>{"Ball", "Ball"}));
     // Disabled and enabled again while inside: a new entry.

@@ -29,7 +29,7 @@ struct Request {
 
 class PlatformTest : public ::testing::Test {
   protected:
-    PlatformTest() { log_.setEcho(false); }
+    PlatformTest() { log_.setEcho(nullptr); }
 
     // A Platform whose observer writes into requests_.
     Platform make(bool headless, std::string opener = std::string(Platform::DefaultOpener)) {

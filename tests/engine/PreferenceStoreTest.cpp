@@ -66,7 +66,7 @@ std::string integrityCheck(const fs::path& path) {
 
 Log quietLog() {
     Log log;
-    log.setEcho(false);
+    log.setEcho(nullptr);
     return log;
 }
 
@@ -84,7 +84,7 @@ class PreferenceStoreTest : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "salvo-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        log_.setEcho(false);
+        log_.setEcho(nullptr);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
