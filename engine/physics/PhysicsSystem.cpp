@@ -468,12 +468,15 @@ void PhysicsSystem::syncToBullet() {
                     contacts_->forget(c->id);
                 }
                 teardown(*entry);
-                if (const auto it = byObject_.find(entry->id.index); it != byObject_.end() && it->second == entry.get()) {
+                if (const auto it = byObject_.find(entry->id.index);
+                    it != byObject_.end() && it->second == entry.get()) {
                     byObject_.erase(it);
                 }
             }
         }
-        std::erase_if(entries_, [this](const std::unique_ptr<ObjectEntry>& e) { return world_.object(e->id) == nullptr; });
+        std::erase_if(entries_, [this](const std::unique_ptr<ObjectEntry>& e) {
+            return world_.object(e->id) == nullptr;
+        });
     }
 }
 
