@@ -4,6 +4,7 @@
 #include "engine/runtime/EngineServices.h"
 #include "game/demo/DemoTypes.h"
 #include "kits/KitTypes.h"
+#include "kits/remote/RemoteConfig.h"
 
 namespace salvo {
 
@@ -13,10 +14,10 @@ void registerAllTypes(TypeRegistry& types) {
     registerDemoTypes(types);
 }
 
-void setUpEngine(Engine& engine) {
+void setUpEngine(Engine& engine, const RemoteConfigSettings& remote) {
     registerAllTypes(engine.types());
     addEngineSystems(engine);
-    addKitSystems(engine);
+    addKitSystems(engine, remote);
 }
 
 }  // namespace salvo

@@ -2,6 +2,8 @@
 // Every component type the game's scenes may name, registered in one place: the play command's engine and
 // the validate command's checks see the same names. setUpEngine also adds every service's system.
 
+#include "kits/remote/RemoteConfig.h"
+
 namespace salvo {
 
 class Engine;
@@ -9,6 +11,6 @@ class TypeRegistry;
 
 void registerAllTypes(TypeRegistry& types);
 // The engine as the game runs it: all types registered, the engine's and the kits' systems added.
-void setUpEngine(Engine& engine);
+void setUpEngine(Engine& engine, const RemoteConfigSettings& remote = {});
 
 }  // namespace salvo

@@ -18,6 +18,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/trace/TraceWriter.h"
+#include "kits/remote/RemoteConfig.h"
 
 namespace salvo {
 
@@ -37,6 +38,7 @@ struct PlayOptions {
     std::filesystem::path input;
     std::filesystem::path trace;
     std::filesystem::path content = SALVO_CONTENT_DIR;
+    std::string remoteConfig = std::string(RemoteConfigSettings::DefaultSource);
     bool strict = false;
 };
 
@@ -111,7 +113,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             engine.trace("url.opened", {{"url", detail}});
         }
     });
-    setUpEngine(engine);
+    RemoteConfigSettings remote;
+    remote.source = options.remoteConfig;
+    setUpEngine(engine, remote);
     if (timeline) {
         engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
     }
@@ -167,6 +171,10 @@ int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     app.add_option("--trace", trace, "write what happens to this file, one JSON object per line")
         ->type_name("FILE");
     app.add_option("--content", content, "the content folder (default: the game's own)")->type_name("DIR");
+    app.add_option("--remote-config", options.remoteConfig,
+                   "where the remote configuration comes from: a JSON file (relative: inside the content "
+                   "folder) or an http(s) address (default: remote-config.json)")
+        ->type_name("SOURCE");
     app.add_flag("--strict", options.strict, "exit with 1 when any error was logged");
     if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
         return *exit;

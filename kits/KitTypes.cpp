@@ -6,9 +6,9 @@
 #include "engine/runtime/Engine.h"
 #include "kits/fader/ScreenFader.h"
 #include "kits/remote/RemoteConfig.h"
-#include "kits/tween/TweenRunner.h"
 #include "kits/tween/PathMovement.h"
 #include "kits/tween/TweenAnimation.h"
+#include "kits/tween/TweenRunner.h"
 
 namespace salvo {
 
@@ -17,8 +17,8 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<PathMovement>("PathMovement");
 }
 
-void addKitSystems(Engine& engine) {
-    engine.addSystem(std::make_unique<RemoteConfig>(engine));
+void addKitSystems(Engine& engine, const RemoteConfigSettings& remote) {
+    engine.addSystem(std::make_unique<RemoteConfig>(engine, remote));
     engine.addSystem(std::make_unique<TweenRunner>(engine));
     engine.addSystem(std::make_unique<ScreenFader>(engine));
 }

@@ -3,6 +3,8 @@
 // them, and adds the kits' systems to an engine: the tween runner, the screen fader and the remote
 // configuration (the touch input kit reads the engine's own VirtualInput).
 
+#include "kits/remote/RemoteConfig.h"
+
 namespace salvo {
 
 class Engine;
@@ -10,6 +12,6 @@ class TypeRegistry;
 
 // Registers "TweenAnimation" and "PathMovement".
 void registerKitTypes(TypeRegistry& types);
-void addKitSystems(Engine& engine);
+void addKitSystems(Engine& engine, const RemoteConfigSettings& remote = {});
 
 }  // namespace salvo
