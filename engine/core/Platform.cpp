@@ -1,5 +1,7 @@
 #include "engine/core/Platform.h"
 
+#include "engine/core/LogText.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,33 +45,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-// The address as it can be shown in one log line: control characters made visible, long ones shortened.
-std::string printable(std::string_view text) {
-    constexpr std::size_t MaxShown = 200;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < MaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c >= 0x7F) {
-            constexpr char Digits[] = "0123456789abcdef";
-            out += "\\x";
-            out += Digits[c >> 4];
-            out += Digits[c & 0xF];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (text.size() > MaxShown) {
-        out += "...";
-    }
-    return out;
 }
 
 std::string hostProblem(std::string_view host) {
@@ -217,7 +192,7 @@ void Platform::quit() {
 
 bool Platform::openUrl(std::string_view url) {
     if (const std::string problem = urlProblem(url); !problem.empty()) {
-        log_->warning("Platform: refused to open \"" + printable(url) + "\": " + problem);
+        log_->warning("Platform: refused to open \"" + printableLine(url) + "\": " + problem);
         return false;
     }
     std::string address(url);
@@ -256,7 +231,7 @@ bool Platform::startOpener(const std::string& url) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
-        log_->warning("Platform: could not start " + printable(opener_) + " to open " + url + ": " +
+        log_->warning("Platform: could not start " + printableLine(opener_) + " to open " + url + ": " +
                       std::strerror(result));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "kits/remote/RemoteConfig.h"
 
+#include "engine/core/LogText.h"
+
 #include <fstream>
 #include <system_error>
 #include <type_traits>
@@ -23,20 +25,6 @@ std::string lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         c = lower(c);
-    }
-    return out;
-}
-
-// Text from settings, servers and the file system, made safe to put into one log line.
-std::string oneLine(std::string_view text) {
-    constexpr std::size_t MaxShown = 300;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < MaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-    }
-    if (text.size() > MaxShown) {
-        out += "...";
     }
     return out;
 }
@@ -105,12 +93,13 @@ RemoteConfig::RemoteConfig(Engine& engine, RemoteConfigSettings settings)
         if (file_.is_relative()) {
             file_ = engine_.settings().contentDir / file_;
         }
-        shown_ = oneLine(contentFileName(engine_.settings().contentDir, file_));
+        shown_ = printableLine(contentFileName(engine_.settings().contentDir, file_));
     } else {
-        shown_ = oneLine(source);
+        shown_ = printableLine(source);
         const std::string scheme = lowered(source.substr(0, schemeEnd));
         if (scheme != "http" && scheme != "https") {
-            refusal_ = fmt::format("only http and https addresses are fetched, not {}", oneLine(scheme));
+            refusal_ =
+                fmt::format("only http and https addresses are fetched, not {}", printableLine(scheme));
         } else if (const std::string problem = Platform::urlProblem(source); !problem.empty()) {
             refusal_ = fmt::format("the address is not usable: {}", problem);
         } else {
@@ -164,7 +153,7 @@ void RemoteConfig::beginFrame() {
 void RemoteConfig::complete(ParsedConfig parsed) {
     // Settled before the handler runs, so the handler may read the values or ask for another fetch.
     pending_.reset();
-    FetchResult result{parsed.failure, oneLine(parsed.detail), shown_, parsed.values.size()};
+    FetchResult result{parsed.failure, printableLine(parsed.detail), shown_, parsed.values.size()};
     values_ = std::move(parsed.values);
 
     if (!result.fromRemote()) {
