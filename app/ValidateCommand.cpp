@@ -6,8 +6,10 @@
 
 #include "app/CommandArguments.h"
 #include "app/GameTypes.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/AssetSystem.h"
 
 namespace salvo {
 
@@ -18,6 +20,10 @@ constexpr std::string_view Command = "salvo validate";
 // The files a check of the whole folder reads: the build list and every .json file of scenes/ and templates/.
 std::size_t contentFileCount(const std::filesystem::path& content) {
     std::size_t count = 1;
+    for (const char* list : {"sprites.json", "textures.json", "materials.json", "audio/clips.json"}) {
+        std::error_code ec;
+        count += std::filesystem::is_regular_file(content / list, ec) ? 1 : 0;
+    }
     for (const char* folder : {"scenes", "templates"}) {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(content / folder, ec)) {
@@ -53,6 +59,10 @@ int runValidate(const std::vector<std::string>& args, std::ostream& out, std::os
     if (files.empty()) {
         errors = loader.validateAll();
         checked = contentFileCount(content);
+        // The asset lists the scenes name things from: sprites, textures, materials and audio clips.
+        const std::vector<ContentError> assets = AssetSystem::validate(content);
+        errors.insert(errors.end(), assets.begin(), assets.end());
+        AudioClips::load(content, errors);
     } else {
         for (const std::string& file : files) {
             SceneLoadResult result = loader.loadFile(file);

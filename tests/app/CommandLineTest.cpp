@@ -103,5 +103,16 @@ TEST(ValidateCommandTest, ABrokenSceneGivesOneLinePerErrorAndExitOne) {
     EXPECT_EQ(lines[2], "2 error(s) in 2 file(s)");
 }
 
+TEST(ValidateCommandTest, TheAssetListsAreCheckedWithTheScenes) {
+    const CommandResult result = runSalvo({"validate", "--content", Fixtures + "/assets-bad"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(
+        result.out,
+        "assets-bad/sprites.json: /sprites/1: expected a name or an object with a \"name\" string\n"
+        "assets-bad/audio/clips.json: /clips/0/length: expected the clip's length in seconds (a number > "
+        "0)\n"
+        "2 error(s) in 4 file(s)\n");
+}
+
 }  // namespace
 }  // namespace salvo::testing
