@@ -3,6 +3,10 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineServices.h"
 #include "game/demo/DemoTypes.h"
+#include "game/frontend/FrontendTypes.h"
+#include "game/level/LevelTypes.h"
+#include "game/level/SoundTypes.h"
+#include "game/mission/MissionTypes.h"
 #include "kits/KitTypes.h"
 #include "kits/remote/RemoteConfig.h"
 
@@ -12,6 +16,10 @@ void registerAllTypes(TypeRegistry& types) {
     registerEngineTypes(types);
     registerKitTypes(types);
     registerDemoTypes(types);
+    registerFrontendTypes(types);
+    registerLevelTypes(types);
+    registerSoundTypes(types);
+    registerMissionTypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote) {

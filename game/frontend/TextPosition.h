@@ -1,0 +1,24 @@
+#pragma once
+// A text that drifts into place: when it is created it slides to a random spot near its local origin,
+// so floating labels (rewards, hit notes) do not all land on top of each other.
+
+#include "engine/math/Vector3.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Behaviour.h"
+
+namespace salvo {
+
+class TextPosition : public Behaviour {
+  public:
+    void awake() override;
+
+    // Where the slide ends.
+    const Vector3& randomPos() const { return RandomPos; }
+
+    static void describe(TypeBuilder<TextPosition>&) {}
+
+  private:
+    Vector3 RandomPos;
+};
+
+}  // namespace salvo

@@ -1,0 +1,12 @@
+#include "game/level/SoundTypes.h"
+
+#include "engine/reflect/TypeBuilder.h"
+#include "game/level/SoundCall.h"
+
+namespace salvo {
+
+void registerSoundTypes(TypeRegistry& types) {
+    types.add<SoundCall>("SoundCall");
+}
+
+}  // namespace salvo

@@ -1,0 +1,30 @@
+#include "game/mission/Hostage.h"
+
+#include "engine/math/Vector3.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace salvo {
+
+void Hostage::start() {
+    anim = gameObject().getComponent<Animator>();
+    anim.setLabel("Hostage.anim");
+    agent = gameObject().getComponent<NavMeshAgent>();
+    agent.setLabel("Hostage.agent");
+    Player = world().findWithTag("Player");
+    Player.setLabel("Hostage.Player (the object tagged \"Player\")");
+}
+
+void Hostage::update() {
+    const Vector3 own = transform().position();
+    const Vector3 player = Player->transform().position();
+    if (Vector3::distance(own, player) > FollowDistance) {
+        agent->setDestination(player);
+        anim->setBool("idle", false);
+    } else {
+        agent->setDestination(own);
+        anim->setBool("idle", true);
+    }
+}
+
+}  // namespace salvo

@@ -1,0 +1,31 @@
+#pragma once
+// A rescued hostage that follows the player on the navigation mesh: it walks after the player while they
+// are more than FollowDistance away and stands idle once near, for as long as it is active.
+
+#include "engine/animation/Animator.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Behaviour.h"
+
+namespace salvo {
+
+class Hostage : public Behaviour {
+  public:
+    static constexpr float FollowDistance = 4.f;  // metres; at exactly this distance it stands
+
+    // Takes its own animator and agent, and the player to follow.
+    void start() override;
+    void update() override;
+
+    static void describe(TypeBuilder<Hostage>&) {}
+
+  private:
+    Ref<Animator> anim;
+    // The scene's player, found as the object tagged "Player". Once the player kit's player component
+    // exists, the hostage follows that component's object instead of looking up the tag.
+    ObjectRef Player;
+    bool follow = false;  // kept for the scenes that set it; nothing reads it
+    Ref<NavMeshAgent> agent;
+};
+
+}  // namespace salvo

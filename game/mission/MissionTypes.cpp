@@ -1,0 +1,22 @@
+#include "game/mission/MissionTypes.h"
+
+#include "engine/reflect/TypeBuilder.h"
+#include "game/mission/AutoDeactivate.h"
+#include "game/mission/CustomTrigger.h"
+#include "game/mission/HelicopterCutscene.h"
+#include "game/mission/Hostage.h"
+#include "game/mission/MissionTrigger.h"
+#include "game/mission/Rotate.h"
+
+namespace salvo {
+
+void registerMissionTypes(TypeRegistry& types) {
+    types.add<MissionTrigger>("MissionTrigger");
+    types.add<CustomTrigger>("CustomTrigger");
+    types.add<HelicopterCutscene>("HelicopterCutscene");
+    types.add<Hostage>("Hostage");
+    types.add<AutoDeactivate>("AutoDeactivate");
+    types.add<Rotate>("Rotate");
+}
+
+}  // namespace salvo
