@@ -242,7 +242,8 @@ Animator::Parameter* Animator::parameter(std::string_view name, AnimatorParamete
 }
 
 void Animator::setInteger(std::string_view name, int value) {
-    if (Parameter* p = parameter(name, AnimatorParameterType::Int)) {
+    // Only a change is an observable effect: game code often sets the same value every frame.
+    if (Parameter* p = parameter(name, AnimatorParameterType::Int); p != nullptr && p->intValue != value) {
         p->intValue = value;
         traceParameter(name, value);
     }
@@ -254,7 +255,8 @@ int Animator::getInteger(std::string_view name) const {
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-    if (Parameter* p = parameter(name, AnimatorParameterType::Bool)) {
+    // Only a change is an observable effect: game code often sets the same value every frame.
+    if (Parameter* p = parameter(name, AnimatorParameterType::Bool); p != nullptr && p->boolValue != value) {
         p->boolValue = value;
         traceParameter(name, value);
     }
@@ -270,7 +272,9 @@ void Animator::setFloat(std::string_view name, float value) {
         report("value", fmt::format("{}: parameter '{}' cannot take {}", where(), name, value));
         return;
     }
-    if (Parameter* p = parameter(name, AnimatorParameterType::Float)) {
+    // Only a change is an observable effect: game code often sets the same value every frame.
+    if (Parameter* p = parameter(name, AnimatorParameterType::Float);
+        p != nullptr && p->floatValue != value) {
         p->floatValue = value;
         traceParameter(name, value);
     }

@@ -488,7 +488,10 @@ void World::keepAlive(const ObjectRef& target) {
     while (GameObject* p = object(root->parent_)) {
         root = p;
     }
-    root->keepAlive_ = true;
+    if (!root->keepAlive_) {
+        root->keepAlive_ = true;
+        engine_.trace("object.keptAlive", {{"object", root->name_}});
+    }
 }
 
 void World::flushDestroyed() {

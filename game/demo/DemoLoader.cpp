@@ -1,0 +1,17 @@
+#include "game/demo/DemoLoader.h"
+
+#include "engine/scene/GameObject.h"
+#include "game/level/LoadingTransition.h"
+
+namespace salvo {
+
+void DemoLoader::ChangeScene(std::string sceneName) {
+    Loading->setActive(true);
+    startRoutine("loadingcircles", Value(std::move(sceneName)));
+}
+
+Routine DemoLoader::loadingcircles(std::string sceneName) {
+    return loadingTransition(*this, std::move(sceneName), loadingcircle);
+}
+
+}  // namespace salvo

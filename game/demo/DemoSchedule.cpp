@@ -1,0 +1,20 @@
+#include "game/demo/DemoSchedule.h"
+
+#include "engine/runtime/Engine.h"
+
+namespace salvo {
+
+void DemoSchedule::start() {
+    startRoutine(Run(), "Run");
+}
+
+Routine DemoSchedule::Run() {
+    const double begin = engine().clock().time();
+    for (int i = 0; i < cues.count(); ++i) {
+        const double wait = begin + cues[i].at - engine().clock().time();
+        co_await WaitSeconds{wait};
+        raise(cues[i].event);
+    }
+}
+
+}  // namespace salvo
