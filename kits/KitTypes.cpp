@@ -5,7 +5,13 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "kits/fader/ScreenFader.h"
+#include "kits/npc/BodyPartDamage.h"
+#include "kits/npc/CharacterDamage.h"
+#include "kits/npc/HeadshotRelay.h"
+#include "kits/player/MouseLook.h"
+#include "kits/player/PlayerHealth.h"
 #include "kits/remote/RemoteConfig.h"
+#include "kits/tacticalai/EnemyHealth.h"
 #include "kits/tween/PathMovement.h"
 #include "kits/tween/TweenAnimation.h"
 #include "kits/tween/TweenRunner.h"
@@ -15,12 +21,18 @@ namespace salvo {
 void registerKitTypes(TypeRegistry& types) {
     types.add<TweenAnimation>("TweenAnimation");
     types.add<PathMovement>("PathMovement");
+    types.add<PlayerHealth>("PlayerHealth");
+    types.add<MouseLook>("MouseLook");
+    types.add<CharacterDamage>("CharacterDamage");
+    types.add<BodyPartDamage>("BodyPartDamage");
+    types.add<EnemyHealth>("EnemyHealth");
 }
 
 void addKitSystems(Engine& engine, const RemoteConfigSettings& remote) {
     engine.addSystem(std::make_unique<RemoteConfig>(engine, remote));
     engine.addSystem(std::make_unique<TweenRunner>(engine));
     engine.addSystem(std::make_unique<ScreenFader>(engine));
+    engine.addSystem(std::make_unique<HeadshotRelay>());
 }
 
 }  // namespace salvo

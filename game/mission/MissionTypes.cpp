@@ -7,6 +7,7 @@
 #include "game/mission/Hostage.h"
 #include "game/mission/MissionTrigger.h"
 #include "game/mission/Rotate.h"
+#include "game/mission/Spawner.h"
 
 namespace salvo {
 
@@ -17,6 +18,7 @@ void registerMissionTypes(TypeRegistry& types) {
     types.add<Hostage>("Hostage");
     types.add<AutoDeactivate>("AutoDeactivate");
     types.add<Rotate>("Rotate");
+    types.add<Spawner>("Spawner");
 }
 
 }  // namespace salvo

@@ -1,0 +1,324 @@
+#include "game/level/GamePlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/SceneManager.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/ui/Slider.h"
+#include "game/frontend/AnimatedDailog.h"
+#include "game/level/GameManager.h"
+#include "game/level/Purse.h"
+#include "game/level/SoundCall.h"
+#include "game/level/StoredKeys.h"
+#include "game/mission/Spawner.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr int HeadshotBonus = 50;
+// Open level indices stop at the last of the ten levels.
+constexpr int LastOpenIndex = 8;
+constexpr int LastLevel = 9;
+
+SoundCall& cues() {
+    return *SoundCall::instance;
+}
+
+// The wave mode spreads its ten levels over three scenes; 10 is past the last level.
+std::string waveScene(int nextIndex) {
+    switch (nextIndex) {
+        case 0:
+        case 6:
+        case 7:
+            return "GamePlay_1";
+        case 1:
+        case 4:
+        case 5:
+        case 8:
+            return "GamePlay_2";
+        case 2:
+        case 3:
+        case 9:
+            return "GamePlay_3";
+        case 10:
+            return "MainMenu";
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+std::string GamePlay::timerText(float secs) {
+    const double remaining = secs < 0.f ? 0.0 : static_cast<double>(secs);
+    long long minutes = static_cast<long long>(std::floor(remaining / 60.0));
+    // Halves go to the even neighbour, as the default rounding mode does.
+    long long seconds = static_cast<long long>(std::nearbyint(std::fmod(remaining, 60.0)));
+    if (seconds == 60) {
+        seconds = 0;
+        ++minutes;
+    }
+    return fmt::format("{:02} : {:02}", minutes, seconds);
+}
+
+bool GamePlay::levelFits() const {
+    return SelectedLevels >= 0 && SelectedLevels < Levels.count() && SelectedLevels < _levelStats.count() &&
+           SelectedLevels < PlayerPos.count();
+}
+
+void GamePlay::awake() {
+    PreferenceStore& store = engine().store();
+    SelectedLevels = store.getInt(StoredKeys::SelectedLevel, 0);
+    unlockedLevel = std::string(StoredKeys::openLevelKey(GameManager::Mode, GameManager::ChapterNo));
+    if (!levelFits()) {
+        // A stored index past the lists (10 after moving on from the last level) has no level to play here.
+        unfit_ = true;
+        engine().log().error(fmt::format(
+            "GamePlay: selected level {} does not fit this scene's {} levels; returning to the main menu",
+            SelectedLevels, std::min({Levels.count(), _levelStats.count(), PlayerPos.count()})));
+        engine().scenes().loadScene("MainMenu");
+        return;
+    }
+    if (SelectedLevels != 0) {
+        Cutscene->raise(Cutscene->OnCall_3);
+    }
+    GameManager::Headshots = 0;
+    if (const ObjectRef sound = engine().world().findWithTag("sound")) {
+        engine().world().destroy(sound);
+    }
+    totalTime = _levelStats[SelectedLevels].totaltime;
+    const Transform& pose = PlayerPos[SelectedLevels]->transform();
+    Player->transform().setPosition(pose.position());
+    Player->transform().setRotation(pose.rotation());
+    // The level object is normally still inactive: this is the spawner's designer count, before its own
+    // start-up can change it.
+    const Ref<Spawner> spawner = Levels[SelectedLevels]->getComponent<Spawner>();
+    totalEnemy = spawner->totalspawn;
+    if (spawner->instantiateTerrorists) {
+        for (const Waves& wave : spawner->_Waves) {
+            totalEnemy += wave.SpawnAmount;
+        }
+    }
+}
+
+void GamePlay::start() {
+    if (unfit_) {
+        return;
+    }
+    showKills();
+    ObjectiveDG->setActive(true);
+    if (GameManager::sound) {
+        setAudioPaused(false);
+    }
+    Level_Story();
+}
+
+void GamePlay::update() {
+    if (unfit_) {
+        return;
+    }
+    if (timecheck && totalTime > 0.f) {
+        totalTime -= static_cast<float>(engine().clock().deltaTime());
+        UpdateTimer(totalTime);
+    }
+    if (totalTime <= 0.f && timecheck) {
+        totalTime = 0.f;
+        engine().clock().setTimeScale(0.0);
+        Time_Over();
+    }
+}
+
+void GamePlay::Level_Story() {
+    const Ref<AnimatedDailog> dialog = LevelStory->gameObject().getComponent<AnimatedDailog>();
+    dialog->Strings[0] = _levelStats[SelectedLevels].LevelStory;
+}
+
+void GamePlay::showKills() {
+    ZombiesKilled->setText(fmt::format("{} / {}", killedzombie, totalEnemy));
+}
+
+void GamePlay::setAudioPaused(bool paused) {
+    AudioSystem::of(engine())->setPaused(paused);
+}
+
+void GamePlay::UpdateTimer(float secs) {
+    timer->setText(timerText(secs));
+}
+
+void GamePlay::StartGame() {
+    if (unfit_) {
+        return;
+    }
+    ObjectiveDG->setActive(false);
+    engine().clock().setTimeScale(1.0);
+    timecheck = true;
+    Levels[SelectedLevels]->setActive(true);
+    gamestarted = true;
+    cues().PlaySound(cues().StartSound);
+    if (SelectedLevels == 0) {
+        const PreferenceStore& store = engine().store();
+        const bool firstPlay = store.getInt(StoredKeys::UnlockedLevel_Snow, 0) == 0 &&
+                               store.getInt(StoredKeys::UnlockedWave, 0) == 0 &&
+                               store.getInt(StoredKeys::UnlockedLevel_City, 0) == 0;
+        if (firstPlay) {
+            Tutorial->setActive(true);
+            Panel->setActive(false);
+        }
+    }
+}
+
+void GamePlay::UpdateKills() {
+    ++killedzombie;
+    showKills();
+    if (killedzombie != totalEnemy && totalEnemy % killedzombie == 0) {
+        const List<AudioClipRef>& voices = cues().EnemyDown;
+        cues().PlaySound(voices[engine().random().range(0, voices.count())]);
+    }
+}
+
+void GamePlay::SetSensitivity(ObjectRef slider) {
+    const float value = slider->getComponent<Slider>()->value();
+    mouseScript->sensitivity = value;
+    mouseScript->sensitivityAmount = value;
+    engine().store().setFloat(StoredKeys::Sensitivity, value);
+}
+
+void GamePlay::Pause() {
+    cues().PlaySound(cues().PauseSound);
+    engine().clock().setTimeScale(0.0);
+    PauseDG->setActive(true);
+    setAudioPaused(true);
+    Crosshair->setActive(false);
+}
+
+void GamePlay::Resume() {
+    cues().PlaySound(cues().ClickSound[0]);
+    engine().clock().setTimeScale(1.0);
+    PauseDG->setActive(false);
+    if (GameManager::sound) {
+        setAudioPaused(false);
+    }
+    Crosshair->setActive(true);
+}
+
+void GamePlay::Time_Over() {
+    timecheck = false;
+    if (GameManager::sound) {
+        setAudioPaused(true);
+    }
+    TimeOverDG->setActive(true);
+    engine().clock().setTimeScale(0.0);
+    cues().PlaySound(cues().LoseSound);
+    Crosshair->setActive(false);
+}
+
+void GamePlay::DelayLevelComplete(float delaytime) {
+    cues().PlaySound(cues().GoodJobTeam);
+    invoke<&GamePlay::LevelCompleted>(delaytime);
+}
+
+void GamePlay::DelayLevelFailed(float delaytime) {
+    invoke<&GamePlay::LevelFailed>(delaytime);
+}
+
+void GamePlay::LevelCompleted() {
+    if (unfit_) {
+        return;
+    }
+    timecheck = false;
+    cues().PlaySound(cues().WinSound);
+    PreferenceStore& store = engine().store();
+    const int open = store.getInt(unlockedLevel, 0);
+    if (open > LastOpenIndex) {
+        LevelCompleteDG->setActive(true);
+        if (SelectedLevels == open) {
+            GameCompleteDG->setActive(true);
+        }
+    } else {
+        if (SelectedLevels == open) {
+            store.setInt(unlockedLevel, open + 1);
+        }
+        LevelCompleteDG->setActive(true);
+    }
+    ScoreParent->setActive(true);
+    const int score = _levelStats[SelectedLevels].LevelScore;
+    const int bonus = GameManager::Headshots * HeadshotBonus;
+    HeadshotText->setText(std::to_string(bonus));
+    ScoreText->setText(std::to_string(score));
+    TotalScoreText->setText(std::to_string(Purse::saturatingAdd(score, bonus)));
+    // A second completion request in the same play (two wired events, say) shows the panel again only.
+    if (!scorePaid_) {
+        scorePaid_ = true;
+        Purse::add(store, score);
+    }
+    engine().clock().setTimeScale(0.0);
+    Crosshair->setActive(false);
+    EnvSound->setActive(false);
+}
+
+void GamePlay::LevelFailed() {
+    LevelFailedDG->setActive(true);
+    ScoreParent->setActive(true);
+    const int bonus = GameManager::Headshots * HeadshotBonus;
+    HeadshotText->setText(std::to_string(bonus));
+    ScoreText->setText("0");
+    TotalScoreText->setText(std::to_string(bonus));
+    cues().PlaySound(cues().LoseSound);
+    timecheck = false;
+    engine().clock().setTimeScale(0.0);
+    Crosshair->setActive(false);
+    EnvSound->setActive(false);
+}
+
+void GamePlay::Restart() {
+    engine().clock().setTimeScale(1.0);
+    if (GameManager::sound) {
+        setAudioPaused(false);
+    }
+    cues().PlaySound(cues().ClickSound[0]);
+    startRoutine("loadingcircles", Value(engine().scenes().activeSceneName()));
+}
+
+void GamePlay::MainMenu() {
+    if (GameManager::sound) {
+        setAudioPaused(false);
+    }
+    cues().PlaySound(cues().ClickSound[0]);
+    startRoutine("loadingcircles", Value("MainMenu"));
+}
+
+void GamePlay::Next_Level() {
+    cues().PlaySound(cues().NextSound[0]);
+    engine().clock().setTimeScale(1.0);
+    if (GameManager::sound) {
+        setAudioPaused(false);
+    }
+    const int next = SelectedLevels + 1;
+    engine().store().setInt(StoredKeys::SelectedLevel, next);
+    if (GameManager::Mode != 1) {
+        if (SelectedLevels == LastLevel) {
+            engine().scenes().loadScene("MainMenu");
+        } else {
+            engine().scenes().loadScene(engine().scenes().activeSceneBuildIndex());
+        }
+    } else if (const std::string scene = waveScene(next); !scene.empty()) {
+        startRoutine("loadingcircles", Value(scene));
+    }
+    Crosshair->setActive(false);
+}
+
+void GamePlay::RateUs() {
+    engine().platform().openUrl(StorePageUrl);
+}
+
+}  // namespace salvo

@@ -1,0 +1,78 @@
+#pragma once
+// The wave spawner of a level object: brings the level's enemies into play one at a time under a cap on
+// those alive at once, either activating pre-placed ones in order or copying templates at random spawn
+// points wave after wave, counts each reported death as a kill and raises the designer's wave events.
+
+#include "engine/events/DesignerEvent.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/List.h"
+#include "engine/scene/Ref.h"
+#include "game/mission/Waves.h"
+
+namespace salvo {
+
+class Spawner : public Behaviour {
+  public:
+    List<ObjectRef> Targets;
+    List<ObjectRef> SpawnPoints;
+    int spawnstartdelay = 0;
+    int spawndelay = 0;
+    int totalspawn = 0;
+    DesignerEvent WaveComplete;
+    DesignerEvent WaveStarts;
+    DesignerEvent AllWaveComplete;
+    int maxActiveNpcs = 0;
+    int TotalWaves = 0;
+    bool infiniteSpawn = false;
+    bool instantiateTerrorists = false;
+    float minhealth = 0.f;
+    float maxhealth = 0.f;
+    List<Waves> _Waves;
+
+    void onEnable() override;
+    void start() override;
+    void update() override;
+
+    void UnRegisterSpawnTarget(ObjectRef target);
+    Routine SpawnTargets(float duration);
+    Routine WaveStarted(float duration);
+
+    int spawnedamount() const { return spawnedamount_; }
+    int waveNumber() const { return WaveNumber_; }
+    const List<ObjectRef>& activeTargets() const { return TargetsList_; }
+
+    static void describe(TypeBuilder<Spawner>& type) {
+        type.field("Targets", &Spawner::Targets)
+            .field("SpawnPoints", &Spawner::SpawnPoints)
+            .field("spawnstartdelay", &Spawner::spawnstartdelay)
+            .field("spawndelay", &Spawner::spawndelay)
+            .field("totalspawn", &Spawner::totalspawn)
+            .field("WaveComplete", &Spawner::WaveComplete)
+            .field("WaveStarts", &Spawner::WaveStarts)
+            .field("AllWaveComplete", &Spawner::AllWaveComplete)
+            .field("maxActiveNpcs", &Spawner::maxActiveNpcs)
+            .field("TotalWaves", &Spawner::TotalWaves)
+            .field("infiniteSpawn", &Spawner::infiniteSpawn)
+            .field("instantiateTerrorists", &Spawner::instantiateTerrorists)
+            .field("minhealth", &Spawner::minhealth)
+            .field("maxhealth", &Spawner::maxhealth)
+            .field("_Waves", &Spawner::_Waves)
+            .operation<&Spawner::UnRegisterSpawnTarget>("UnRegisterSpawnTarget")
+            .operation<&Spawner::SpawnTargets>("SpawnTargets")
+            .operation<&Spawner::WaveStarted>("WaveStarted");
+    }
+
+  private:
+    void spawnOne();
+    void waveCleared();
+
+    int spawnedamount_ = 0;
+    int WaveNumber_ = 0;
+    bool spawncall_ = false;
+    Ref<Component> game_;  // the level controller, reached by its registered name
+    List<ObjectRef> TargetsList_;
+};
+
+}  // namespace salvo

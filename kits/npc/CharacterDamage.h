@@ -1,0 +1,30 @@
+#pragma once
+// An enemy's hit points. Hits reach it through the "Damage" message or from its body parts; when the hit
+// points reach 0 or below it raises the designer's OnDeath event once (a level wires it to the wave
+// spawner's death report, with the enemy as argument).
+
+#include "engine/events/DesignerEvent.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Behaviour.h"
+
+namespace salvo {
+
+class CharacterDamage : public Behaviour {
+  public:
+    float hitPoints = 100.f;
+    DesignerEvent OnDeath;
+
+    void Damage(float amount);
+    bool dead() const { return dead_; }
+
+    static void describe(TypeBuilder<CharacterDamage>& type) {
+        type.field("hitPoints", &CharacterDamage::hitPoints)
+            .field("OnDeath", &CharacterDamage::OnDeath)
+            .operation<&CharacterDamage::Damage>("Damage");
+    }
+
+  private:
+    bool dead_ = false;
+};
+
+}  // namespace salvo

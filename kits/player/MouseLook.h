@@ -1,0 +1,26 @@
+#pragma once
+// The player's look control settings: how fast dragging turns the view. It takes the stored look
+// sensitivity when it starts; the settings sliders write both values while the game runs.
+
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Behaviour.h"
+
+namespace salvo {
+
+class MouseLook : public Behaviour {
+  public:
+    static constexpr const char* SensitivityKey = "Sensitivity";
+
+    float sensitivity = 0.f;
+    // The amount the look input is scaled by; kept equal to the sensitivity by the settings.
+    float sensitivityAmount = 0.f;
+
+    void start() override;
+
+    static void describe(TypeBuilder<MouseLook>& type) {
+        type.field("sensitivity", &MouseLook::sensitivity)
+            .field("sensitivityAmount", &MouseLook::sensitivityAmount);
+    }
+};
+
+}  // namespace salvo

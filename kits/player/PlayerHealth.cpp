@@ -1,0 +1,37 @@
+#include "kits/player/PlayerHealth.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "kits/KitLookup.h"
+
+namespace salvo {
+
+void PlayerHealth::Damage(float amount) {
+    if (!std::isfinite(amount)) {
+        engine().log().error("PlayerHealth: ignored a damage amount that is not a number: " +
+                             std::to_string(amount));
+        return;
+    }
+    hitPoints -= amount;
+    engine().trace("player.damage", {{"amount", amount}, {"hitPoints", hitPoints}});
+    if (hitPoints < 1.f && !dead_) {
+        die();
+    }
+}
+
+void PlayerHealth::die() {
+    dead_ = true;
+    engine().trace("player.died");
+    // The level controller is the game's; it is reached by its registered name.
+    if (Component* controller = firstComponentOfType(engine(), "GamePlay")) {
+        engine().call(*controller, "DelayLevelFailed", Value(FailDelay));
+    } else {
+        engine().log().error("PlayerHealth: no level controller (GamePlay) in the scene to fail the level");
+    }
+    gameObject().sendMessage("Die");
+}
+
+}  // namespace salvo

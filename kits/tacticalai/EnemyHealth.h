@@ -1,0 +1,28 @@
+#pragma once
+// The hit points of a tactical-AI enemy. Hurt through the "Damage" message; when they reach 0 or below it
+// reports its death once to the level's wave spawner (the first active one, reached by its registered name)
+// so the kill is counted and the wave can be cleared.
+
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Behaviour.h"
+
+namespace salvo {
+
+class EnemyHealth : public Behaviour {
+  public:
+    float hitPoints = 100.f;
+
+    void Damage(float amount);
+    bool dead() const { return dead_; }
+
+    static void describe(TypeBuilder<EnemyHealth>& type) {
+        type.field("hitPoints", &EnemyHealth::hitPoints).operation<&EnemyHealth::Damage>("Damage");
+    }
+
+  private:
+    void reportDeath();
+
+    bool dead_ = false;
+};
+
+}  // namespace salvo
