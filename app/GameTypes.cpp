@@ -4,10 +4,12 @@
 #include "engine/runtime/EngineServices.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
+#include "game/level/GameManager.h"
 #include "game/level/LevelTypes.h"
 #include "game/level/SoundTypes.h"
 #include "game/mission/MissionTypes.h"
 #include "kits/KitTypes.h"
+#include "kits/npc/HeadshotRelay.h"
 #include "kits/remote/RemoteConfig.h"
 
 namespace salvo {
@@ -26,6 +28,8 @@ void setUpEngine(Engine& engine, const RemoteConfigSettings& remote) {
     registerAllTypes(engine.types());
     addEngineSystems(engine);
     addKitSystems(engine, remote);
+    // The NPC kit's body parts count head shots into the level's shared count.
+    engine.system<HeadshotRelay>()->setListener([] { ++GameManager::Headshots; });
 }
 
 }  // namespace salvo
