@@ -1,10 +1,13 @@
 #include "app/GameTypes.h"
 
+#include <memory>
+
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineServices.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/level/GameManager.h"
+#include "game/level/GameSettings.h"
 #include "game/level/LevelTypes.h"
 #include "game/level/SoundTypes.h"
 #include "game/mission/MissionTypes.h"
@@ -24,10 +27,14 @@ void registerAllTypes(TypeRegistry& types) {
     registerMissionTypes(types);
 }
 
-void setUpEngine(Engine& engine, const RemoteConfigSettings& remote) {
+void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {
     registerAllTypes(engine.types());
     addEngineSystems(engine);
     addKitSystems(engine, remote);
+    GameSettings& settings = engine.addSystem(std::make_unique<GameSettings>());
+    if (!storePage.empty()) {
+        settings.storePageUrl = storePage;
+    }
     // The NPC kit's body parts count head shots into the level's shared count.
     engine.system<HeadshotRelay>()->setListener([] { ++GameManager::Headshots; });
 }

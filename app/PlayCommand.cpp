@@ -13,11 +13,15 @@
 #include "app/GameTypes.h"
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
+#include "app/LevelReport.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/trace/TraceWriter.h"
+#include "game/level/GameManager.h"
+#include "game/level/StoredKeys.h"
 #include "kits/remote/RemoteConfig.h"
 
 namespace salvo {
@@ -39,8 +43,26 @@ struct PlayOptions {
     std::filesystem::path trace;
     std::filesystem::path content = SALVO_CONTENT_DIR;
     std::string remoteConfig = std::string(RemoteConfigSettings::DefaultSource);
+    std::string storePage;
     bool strict = false;
+    // What the menus would have chosen before the level; unset leaves the shared state and store alone.
+    std::optional<int> mode;
+    std::optional<int> chapter;
+    std::optional<int> level;
 };
+
+// The menus' choices, written where the menus write them: the shared game state and "SelectedLevel".
+void applyMenuChoices(const PlayOptions& options, Engine& engine) {
+    if (options.mode) {
+        GameManager::Mode = *options.mode;
+    }
+    if (options.chapter) {
+        GameManager::ChapterNo = *options.chapter;
+    }
+    if (options.level) {
+        engine.store().setInt(StoredKeys::SelectedLevel, *options.level);
+    }
+}
 
 // Everything the run observes: the trace file (if any), the log echo and the count of scene loads.
 class RunObserver {
@@ -115,7 +137,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     });
     RemoteConfigSettings remote;
     remote.source = options.remoteConfig;
-    setUpEngine(engine, remote);
+    setUpEngine(engine, remote, options.storePage);
+    applyMenuChoices(options, engine);
+    const LevelReport& report = engine.addSystem(std::make_unique<LevelReport>(engine));
     if (timeline) {
         engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
     }
@@ -137,6 +161,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     out << fmt::format("scene {} | scenes loaded {} | frames {} | simulated {:.3f} s | errors {}\n",
                        engine.scenes().activeSceneName(), observer.scenesLoaded(),
                        engine.clock().frameCount(), engine.clock().time(), errors);
+    if (const std::string level = report.summary(); !level.empty()) {
+        out << level << '\n';
+    }
     return (options.strict && errors > 0) || !traceWritten ? ExitFailed : ExitOk;
 }
 
@@ -175,6 +202,22 @@ int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                    "where the remote configuration comes from: a JSON file (relative: inside the content "
                    "folder) or an http(s) address (default: remote-config.json)")
         ->type_name("SOURCE");
+    app.add_option("--store-page", options.storePage,
+                   "the store page the rating controls open, an http(s) address (default: the game's own)")
+        ->type_name("URL");
+    app.add_option("--mode", options.mode,
+                   "the game mode, as the menus choose it: 1 waves, 2 chapter missions")
+        ->type_name("N")
+        ->check(CLI::Range(1, 2));
+    app.add_option("--chapter", options.chapter, "the chapter of the chapter missions: 1 Snow, 2 City")
+        ->type_name("N")
+        ->check(CLI::Range(1, 2));
+    app.add_option(
+           "--level", options.level,
+           "the level to play, stored as \"SelectedLevel\": 0 to 9, or 10 as after moving on from the "
+           "last level")
+        ->type_name("N")
+        ->check(CLI::Range(0, 10));
     app.add_flag("--strict", options.strict, "exit with 1 when any error was logged");
     if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
         return *exit;
@@ -200,6 +243,11 @@ int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return badArguments(err, Command, fmt::format("--seconds {} is too long a run", seconds));
         }
         options.frames = static_cast<std::int64_t>(std::ceil(exact - 1e-9));
+    }
+    if (!options.storePage.empty()) {
+        if (const std::string problem = Platform::urlProblem(options.storePage); !problem.empty()) {
+            return badArguments(err, Command, fmt::format("--store-page: {}", problem));
+        }
     }
     if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
         return badArguments(err, Command, fmt::format("the content folder {} does not exist", content));

@@ -1,9 +1,12 @@
 #pragma once
 // `salvo play`: loads a scene by name and runs it headless for a number of frames or seconds, optionally
-// with a scripted input timeline and a trace of everything it did, then prints a one-line summary.
+// with a scripted input timeline and a trace of everything it did, then prints a one-line summary, and for
+// a level scene a second line with the level's outcome and the stored progress before and after.
 //
 //   salvo play [SCENE] [--seconds S | --frames N] [--seed N] [--step S] [--store FILE] [--input FILE]
-//              [--trace FILE] [--content DIR] [--strict]
+//              [--trace FILE] [--content DIR] [--remote-config SOURCE] [--store-page URL]
+//              [--mode 1|2] [--chapter 1|2] [--level 0..10] [--strict]
+// --mode, --chapter and --level set what the menus would have set before a level starts.
 //
 // Exit codes: 0 done; 1 the scene did not load, or --strict and errors were logged, or the trace could not
 // be written; 2 bad arguments (one line on stderr, nothing run).

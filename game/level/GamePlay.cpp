@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "game/frontend/AnimatedDailog.h"
 #include "game/level/GameManager.h"
+#include "game/level/GameSettings.h"
 #include "game/level/Purse.h"
 #include "game/level/SoundCall.h"
 #include "game/level/StoredKeys.h"
@@ -58,6 +59,24 @@ std::string waveScene(int nextIndex) {
 }
 
 }  // namespace
+
+std::string_view toString(LevelOutcome outcome) {
+    switch (outcome) {
+        case LevelOutcome::Running:
+            return "running";
+        case LevelOutcome::Completed:
+            return "completed";
+        case LevelOutcome::Failed:
+            return "failed";
+        case LevelOutcome::TimeOver:
+            return "time over";
+    }
+    return "running";
+}
+
+int GamePlay::headshotBonus() {
+    return GameManager::Headshots * HeadshotBonus;
+}
 
 std::string GamePlay::timerText(float secs) {
     const double remaining = secs < 0.f ? 0.0 : static_cast<double>(secs);
@@ -212,6 +231,7 @@ void GamePlay::Resume() {
 }
 
 void GamePlay::Time_Over() {
+    outcome_ = LevelOutcome::TimeOver;
     timecheck = false;
     if (GameManager::sound) {
         setAudioPaused(true);
@@ -235,6 +255,7 @@ void GamePlay::LevelCompleted() {
     if (unfit_) {
         return;
     }
+    outcome_ = LevelOutcome::Completed;
     timecheck = false;
     cues().PlaySound(cues().WinSound);
     PreferenceStore& store = engine().store();
@@ -252,7 +273,7 @@ void GamePlay::LevelCompleted() {
     }
     ScoreParent->setActive(true);
     const int score = _levelStats[SelectedLevels].LevelScore;
-    const int bonus = GameManager::Headshots * HeadshotBonus;
+    const int bonus = headshotBonus();
     HeadshotText->setText(std::to_string(bonus));
     ScoreText->setText(std::to_string(score));
     TotalScoreText->setText(std::to_string(Purse::saturatingAdd(score, bonus)));
@@ -267,9 +288,10 @@ void GamePlay::LevelCompleted() {
 }
 
 void GamePlay::LevelFailed() {
+    outcome_ = LevelOutcome::Failed;
     LevelFailedDG->setActive(true);
     ScoreParent->setActive(true);
-    const int bonus = GameManager::Headshots * HeadshotBonus;
+    const int bonus = headshotBonus();
     HeadshotText->setText(std::to_string(bonus));
     ScoreText->setText("0");
     TotalScoreText->setText(std::to_string(bonus));
@@ -318,7 +340,9 @@ void GamePlay::Next_Level() {
 }
 
 void GamePlay::RateUs() {
-    engine().platform().openUrl(StorePageUrl);
+    const GameSettings* settings = engine().system<GameSettings>();
+    engine().platform().openUrl(settings != nullptr ? settings->storePageUrl
+                                                    : std::string(GameSettings::DefaultStorePage));
 }
 
 }  // namespace salvo

@@ -18,9 +18,10 @@
 
 namespace salvo {
 
-// Where the rating control sends the player.
-inline constexpr std::string_view StorePageUrl =
-    "https://play.google.com/store/apps/details?id=com.salvo.game";
+// How the level ended so far, for whoever reports the play (the command line's summary, tests).
+enum class LevelOutcome { Running, Completed, Failed, TimeOver };
+
+std::string_view toString(LevelOutcome outcome);
 
 class GamePlay : public Behaviour {
   public:
@@ -79,6 +80,14 @@ class GamePlay : public Behaviour {
     static std::string timerText(float secs);
 
     int selectedLevel() const { return SelectedLevels; }
+    int totalEnemies() const { return totalEnemy; }
+    // The latest ending shown; a failure after a completion (or the other way round) replaces it.
+    LevelOutcome outcome() const { return outcome_; }
+    // What completion has paid into the purse in this play (0 until it has).
+    int scorePaid() const { return scorePaid_ ? _levelStats[SelectedLevels].LevelScore : 0; }
+    // The result panel's head-shot bonus: shown, never paid.
+    static int headshotBonus();
+    bool levelFitsScene() const { return !unfit_; }
     float remainingTime() const { return totalTime; }
     bool countdownRunning() const { return timecheck; }
 
@@ -146,6 +155,7 @@ class GamePlay : public Behaviour {
     bool unfit_ = false;
     // The score is paid out once per play, however often completion is requested.
     bool scorePaid_ = false;
+    LevelOutcome outcome_ = LevelOutcome::Running;
 };
 
 }  // namespace salvo

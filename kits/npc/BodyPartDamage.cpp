@@ -4,6 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
@@ -16,6 +17,16 @@ void BodyPartDamage::onEnable() {
 
 void BodyPartDamage::ApplyDamage(float amount) {
     hit(BodyPartHit{amount, {}, false, false});
+}
+
+void BodyPartDamage::PlayerHit(float amount) {
+    const ObjectRef player = world().findWithTag("Player");
+    if (!player) {
+        engine().log().error("BodyPartDamage on '" + gameObject().name() +
+                             "': a player's hit with no active object tagged \"Player\"");
+        return;
+    }
+    hit(BodyPartHit{amount, player->transform().position(), true, false});
 }
 
 void BodyPartDamage::hit(const BodyPartHit& hit) {

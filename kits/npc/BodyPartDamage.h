@@ -37,13 +37,16 @@ class BodyPartDamage : public Behaviour {
     void hit(const BodyPartHit& hit);
     // A plain hit of unknown origin (never a head shot).
     void ApplyDamage(float amount);
+    // A bullet of the player's gun, fired from where the player (the object tagged "Player") stands.
+    void PlayerHit(float amount);
     bool headshotCounted() const { return counted_; }
 
     static void describe(TypeBuilder<BodyPartDamage>& type) {
         type.field("damageMultiplier", &BodyPartDamage::damageMultiplier)
             .field("headshotSound", &BodyPartDamage::headshotSound)
             .field("headshotEffect", &BodyPartDamage::headshotEffect)
-            .operation<&BodyPartDamage::ApplyDamage>("ApplyDamage");
+            .operation<&BodyPartDamage::ApplyDamage>("ApplyDamage")
+            .operation<&BodyPartDamage::PlayerHit>("PlayerHit");
     }
 
   private:

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace salvo {
 
@@ -25,6 +26,9 @@ void CharacterDamage::Damage(float amount) {
         dead_ = true;
         engine().trace("npc.died", {{"object", gameObject().name()}});
         raise(OnDeath);
+        if (bodyLifetime >= 0.f) {
+            world().destroy(object(), bodyLifetime);
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "game/frontend/AnimatedDailog.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlay.h"
+#include "game/level/GameSettings.h"
 #include "game/level/SoundCall.h"
 #include "game/mission/HelicopterCutscene.h"
 #include "game/mission/Spawner.h"
@@ -473,7 +474,7 @@ TEST_F(GamePlayTest, RateUsOpensTheStorePage) {
     GamePlay& play = playLevel(1);
     play.RateUs();
     ASSERT_EQ(engine.platform().openedUrls().size(), 1u);
-    EXPECT_EQ(engine.platform().openedUrls()[0], StorePageUrl);
+    EXPECT_EQ(engine.platform().openedUrls()[0], GameSettings::DefaultStorePage);
 }
 
 }  // namespace

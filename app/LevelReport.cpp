@@ -1,0 +1,57 @@
+#include "app/LevelReport.h"
+
+#include <fmt/format.h>
+
+#include "engine/content/SceneManager.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/World.h"
+#include "engine/store/PreferenceStore.h"
+#include "game/level/GameManager.h"
+#include "game/level/Purse.h"
+#include "game/level/StoredKeys.h"
+
+namespace salvo {
+
+StoredProgress StoredProgress::read(Engine& engine) {
+    const PreferenceStore& store = engine.store();
+    return {Purse::balance(store),
+            store.getInt(StoredKeys::openLevelKey(GameManager::Mode, GameManager::ChapterNo), 0)};
+}
+
+void LevelReport::sceneLoaded() {
+    controller_ = engine_.world().findObjectOfType<GamePlay>();
+    endFrame();
+}
+
+void LevelReport::endFrame() {
+    if (!controller_) {
+        return;
+    }
+    const GamePlay& play = *controller_;
+    level_ = LevelSnapshot{engine_.scenes().activeSceneName(),
+                           play.selectedLevel(),
+                           play.levelFitsScene(),
+                           play.outcome(),
+                           play.killedzombie,
+                           play.totalEnemies(),
+                           play.scorePaid(),
+                           GamePlay::headshotBonus()};
+}
+
+std::string LevelReport::summary() const {
+    if (!level_) {
+        return {};
+    }
+    const LevelSnapshot& l = *level_;
+    const StoredProgress after = StoredProgress::read(engine_);
+    const std::string progress = fmt::format("cash {} -> {} | open level {} -> {}", before_.cash, after.cash,
+                                             before_.openLevel, after.openLevel);
+    if (!l.fits) {
+        return fmt::format("level {} of {} | no such level | {}", l.level, l.scene, progress);
+    }
+    return fmt::format("level {} of {} | {} | kills {} / {} | score {} | head-shot bonus {} | {}", l.level,
+                       l.scene, toString(l.outcome), l.kills, l.totalEnemies, l.scorePaid, l.headshotBonus,
+                       progress);
+}
+
+}  // namespace salvo
