@@ -617,10 +617,36 @@ void World::clearScene() {
     compact();
 }
 
+namespace {
+
+// Whether `o` ends the path "a/b/c": named "c", its parent "b", that one's parent "a". A path that starts
+// with "/" must begin at a root.
+bool endsPath(const GameObject& o, std::string_view path) {
+    const GameObject* at = &o;
+    while (true) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (at == nullptr || at->name() != last) {
+            return false;
+        }
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        path = path.substr(0, slash);
+        at = at->parent().get();
+        if (path.empty()) {
+            return at == nullptr;
+        }
+    }
+}
+
+}  // namespace
+
 ObjectRef World::find(std::string_view name) const {
+    const bool isPath = name.find('/') != std::string_view::npos;
     ObjectRef found;
     forEachActive([&](const GameObject& o) {
-        if (o.name() == name) {
+        if (isPath ? endsPath(o, name) : o.name() == name) {
             found = o.ref();
             return true;
         }

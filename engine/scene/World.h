@@ -73,7 +73,8 @@ class World {
     Component* component(ComponentId id) const;
     ObjectRef ref(ObjectId id) const { return ObjectRef(const_cast<World*>(this), id); }
 
-    // Lookups see active scene objects only.
+    // Lookups see active scene objects only. A name with "/" is a path down the hierarchy: "Soldier/Head"
+    // is a "Head" whose parent is a "Soldier"; "/Soldier/Head" also needs that "Soldier" to be a root.
     ObjectRef find(std::string_view name) const;
     ObjectRef findWithTag(std::string_view tag) const;
     List<ObjectRef> findAllWithTag(std::string_view tag) const;

@@ -4,7 +4,6 @@
 #include "game/demo/DemoHitZone.h"
 #include "game/demo/DemoLoader.h"
 #include "game/demo/DemoRange.h"
-#include "game/demo/DemoSchedule.h"
 #include "game/demo/DemoScoreboard.h"
 #include "game/demo/DemoShell.h"
 #include "game/demo/DemoSpotter.h"
@@ -23,7 +22,6 @@ void registerDemoTypes(TypeRegistry& types) {
     types.add<DemoWanderer>("DemoWanderer");
     types.add<DemoZone>("DemoZone");
     types.add<DemoSpotter>("DemoSpotter");
-    types.add<DemoSchedule>("DemoSchedule");
     types.add<DemoLoader>("DemoLoader");
 }
 

@@ -1,8 +1,10 @@
 #include "game/mission/MissionTypes.h"
 
 #include "engine/reflect/TypeBuilder.h"
+#include "game/mission/ActiveSwitch.h"
 #include "game/mission/AutoDeactivate.h"
 #include "game/mission/CustomTrigger.h"
+#include "game/mission/EventTrack.h"
 #include "game/mission/HelicopterCutscene.h"
 #include "game/mission/Hostage.h"
 #include "game/mission/MissionTrigger.h"
@@ -19,6 +21,8 @@ void registerMissionTypes(TypeRegistry& types) {
     types.add<AutoDeactivate>("AutoDeactivate");
     types.add<Rotate>("Rotate");
     types.add<Spawner>("Spawner");
+    types.add<EventTrack>("EventTrack");
+    types.add<ActiveSwitch>("ActiveSwitch");
 }
 
 }  // namespace salvo

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "kits/KitLookup.h"
 
 namespace salvo {
@@ -21,6 +22,9 @@ void EnemyHealth::Damage(float amount) {
     if (hitPoints <= 0.f) {
         dead_ = true;
         reportDeath();
+        if (bodyLifetime >= 0.f) {
+            world().destroy(object(), bodyLifetime);
+        }
     }
 }
 

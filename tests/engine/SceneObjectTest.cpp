@@ -150,6 +150,26 @@ TEST_F(SceneObjectTest, LookupsSeeActiveObjectsOnly) {
     EXPECT_THROW(a->setLayer(32), ScriptError);
 }
 
+TEST_F(SceneObjectTest, APathNameFindsAChildByItsParents) {
+    ObjectRef first = world.createObject("Soldier");
+    ObjectRef second = world.createObject("Soldier 2");
+    ObjectRef firstHead = world.createObject("Head");
+    ObjectRef secondHead = world.createObject("Head");
+    firstHead->setParent(first);
+    secondHead->setParent(second);
+    ObjectRef squad = world.createObject("Squad");
+    second->setParent(squad);
+
+    EXPECT_EQ(world.find("Soldier 2/Head"), secondHead);
+    EXPECT_EQ(world.find("Squad/Soldier 2/Head"), secondHead);
+    EXPECT_EQ(world.find("/Soldier/Head"), firstHead);
+    EXPECT_FALSE(world.find("/Soldier 2/Head")) << "a leading slash asks for a root";
+    EXPECT_FALSE(world.find("Squad/Head")) << "the parent must be the direct one";
+    EXPECT_FALSE(world.find("Soldier/"));
+    second->setActive(false);
+    EXPECT_FALSE(world.find("Soldier 2/Head"));
+}
+
 TEST_F(SceneObjectTest, ComponentsAreFoundInChildrenAndParents) {
     ObjectRef root = world.createObject("root");
     ObjectRef mid = world.createObject("mid", root);

@@ -164,6 +164,41 @@ TEST_F(NpcKitTest, HeadShotNeedsEveryCondition) {
     }
 }
 
+TEST_F(NpcKitTest, ThePlayersHitComesFromTheObjectTaggedPlayer) {
+    head->PlayerHit(10.f);
+    EXPECT_FLOAT_EQ(handler->hitPoints, 100.f) << "with no player there is nobody to fire";
+    EXPECT_EQ(errors(), 1u);
+
+    ObjectRef player = world.createObject("Player");
+    player->setTag("Player");
+    player->transform().setPosition({0.f, 1.8f, -20.f});
+    head->PlayerHit(45.f);  // too far for a head shot, but it hurts
+    EXPECT_FLOAT_EQ(handler->hitPoints, 10.f);
+    player->transform().setPosition({0.f, 1.8f, -5.f});
+    head->PlayerHit(5.f);
+    EXPECT_EQ(headshots, 1);
+    EXPECT_EQ(errors(), 1u);
+}
+
+TEST_F(NpcKitTest, DeadBodiesAreRemovedAfterTheirLifetime) {
+    ObjectRef soldier = world.createObject("Soldier");
+    soldier->addComponent<EnemyHealth>()->bodyLifetime = 1.f;
+    ObjectRef kept = world.createObject("Kept");
+    kept->addComponent<EnemyHealth>()->bodyLifetime = -1.f;
+    handler->Damage(100.f);  // the default lifetime: 3 s
+    soldier->sendMessage("Damage", Value(100.f));
+    kept->sendMessage("Damage", Value(100.f));
+
+    frames(3);  // 0.75 s
+    EXPECT_TRUE(soldier);
+    frames(2);
+    EXPECT_FALSE(soldier);
+    EXPECT_TRUE(enemy);
+    frames(8);
+    EXPECT_FALSE(enemy);
+    EXPECT_TRUE(kept);
+}
+
 TEST_F(NpcKitTest, HeadShotWithNobodyCountingIsOneErrorLine) {
     relay->setListener({});
     head->hit(playerShot(100.f));

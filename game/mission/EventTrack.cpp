@@ -1,14 +1,14 @@
-#include "game/demo/DemoSchedule.h"
+#include "game/mission/EventTrack.h"
 
 #include "engine/runtime/Engine.h"
 
 namespace salvo {
 
-void DemoSchedule::start() {
+void EventTrack::start() {
     startRoutine(Run(), "Run");
 }
 
-Routine DemoSchedule::Run() {
+Routine EventTrack::Run() {
     const double begin = engine().clock().time();
     for (int i = 0; i < cues.count(); ++i) {
         const double wait = begin + cues[i].at - engine().clock().time();
