@@ -19,7 +19,8 @@
 //   "key": a key name (Escape, Delete, A, Num0 ..., any letter case), with an optional "action";
 //   "button": a button name, with an optional "action";
 //   "axis": an axis name, with "value", a number from -1 to 1;
-//   "call": {"object": name of an active object, "component": a registered type, "operation": one of its
+//   "call": {"object": name of an active object, or a path such as "Soldier 1/Head" (a "Head" whose parent
+//            is "Soldier 1"), "component": a registered type, "operation": one of its
 //            operations, "argument": optional, and as the operation takes it: none, true/false, a whole
 //            number, a number or a string (the name of an active object, for an object argument)}.
 // "action" is "press" (the default: down on the event's frame, up on the next), "hold" (down, and held until

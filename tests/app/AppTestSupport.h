@@ -1,9 +1,12 @@
 #pragma once
-// What the command-line tests share: a temporary folder of their own, running a command in-process with
-// its output captured, and reading a trace file back.
+// What the command-line tests share: a temporary folder of their own, running a command in-process or the
+// built program with its output captured, and reading a trace file back.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,35 @@ inline CommandResult runSalvo(const std::vector<std::string>& args) {
     result.exitCode = runCommandLine(args, out, err);
     result.out = out.str();
     result.err = err.str();
+    return result;
+}
+
+// The built program itself, run the way a person or CI runs it; its error output goes through a file in
+// `dir`. Arguments are quoted for the shell and must not hold a single quote.
+inline CommandResult runProgram(const std::vector<std::string>& args, const TempDir& dir) {
+    const std::string errFile = dir.file("program-stderr.txt");
+    std::string command = std::string("'") + SALVO_BINARY + "'";
+    for (const std::string& arg : args) {
+        EXPECT_EQ(arg.find('\''), std::string::npos) << arg;
+        command += " '" + arg + "'";
+    }
+    command += " 2>'" + errFile + "'";
+    CommandResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "could not start " << command;
+        return result;
+    }
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        result.out += buffer;
+    }
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile, std::ios::binary);
+    std::ostringstream text;
+    text << err.rdbuf();
+    result.err = text.str();
     return result;
 }
 
