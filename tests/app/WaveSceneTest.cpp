@@ -1,0 +1,103 @@
+// The shipped wave-mode scene as a designer checks it: every one of its ten levels can be won by killing
+// each enemy as it comes (and, where the level asks for it, reaching the extraction point), the kill
+// counter reaches the level's total, and completion pays that level's score.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/GameTypes.h"
+#include "engine/content/SceneManager.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "game/level/GameManager.h"
+#include "game/level/GamePlay.h"
+#include "kits/npc/CharacterDamage.h"
+#include "kits/tacticalai/EnemyHealth.h"
+
+namespace salvo::testing {
+namespace {
+
+constexpr double MaxSeconds = 600.0;
+
+class WaveSceneTest : public ::testing::TestWithParam<int> {
+  protected:
+    static EngineSettings settings() {
+        EngineSettings s;
+        s.echoLog = false;
+        return s;
+    }
+    WaveSceneTest() : engine(settings()) {
+        GameManager::resetForTests();
+        setUpEngine(engine);
+        GameManager::Mode = 1;
+    }
+    ~WaveSceneTest() override { GameManager::resetForTests(); }
+
+    // Every enemy in play takes a deadly hit; returns how many fell.
+    int killEveryoneInPlay() {
+        int fell = 0;
+        for (const Ref<CharacterDamage>& soldier : engine.world().findObjectsOfType<CharacterDamage>()) {
+            if (!soldier->dead()) {
+                soldier->Damage(1000.f);
+                ++fell;
+            }
+        }
+        for (const Ref<EnemyHealth>& zombie : engine.world().findObjectsOfType<EnemyHealth>()) {
+            if (!zombie->dead()) {
+                zombie->Damage(1000.f);
+                ++fell;
+            }
+        }
+        return fell;
+    }
+    // A level that opens an extraction point when cleared is won by walking into it.
+    void walkToAnOpenExtractionPoint() {
+        const ObjectRef extraction = engine.world().find("Extraction Point");
+        const ObjectRef player = engine.world().find("Player");
+        if (extraction && player) {
+            player->transform().setPosition(extraction->transform().position());
+        }
+    }
+
+    Engine engine;
+};
+
+TEST_P(WaveSceneTest, EveryLevelCanBeWonByKillingEachEnemyAsItComes) {
+    const int level = GetParam();
+    engine.store().setInt("SelectedLevel", level);
+    ASSERT_TRUE(engine.scenes().loadSceneNow("GamePlay_1"));
+    const Ref<GamePlay> play = engine.world().findObjectOfType<GamePlay>();
+    ASSERT_TRUE(play);
+    engine.step();
+    const ObjectRef start = engine.world().find("Start Button");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(start->getComponent<Button>()->click());
+
+    int fell = 0;
+    while (play->outcome() == LevelOutcome::Running && engine.clock().time() < MaxSeconds) {
+        engine.step();
+        fell += killEveryoneInPlay();
+        walkToAnOpenExtractionPoint();
+    }
+    EXPECT_EQ(play->outcome(), LevelOutcome::Completed);
+    EXPECT_GT(play->totalEnemies(), 0);
+    EXPECT_EQ(fell, play->totalEnemies());
+    EXPECT_EQ(play->killedzombie, play->totalEnemies());
+    EXPECT_EQ(engine.store().getInt("Cash", 0), play->scorePaid());
+    EXPECT_GT(play->scorePaid(), 0);
+    EXPECT_EQ(engine.store().getInt("UnlockedWave", 0), level == 0 ? 1 : 0)
+        << "only the highest open level opens the next";
+    for (const LogLine& line : engine.log().lines()) {
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WaveSceneTest, ::testing::Range(0, 10));
+
+}  // namespace
+}  // namespace salvo::testing
