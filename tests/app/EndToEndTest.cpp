@@ -53,8 +53,8 @@ TEST(EndToEndTest, ALevelPlaysToItsEndAndItsProgressIsKept) {
     TempDir dir;
     const std::string store = dir.file("store.sqlite");
     auto playLevel = [&](const std::string& level, const std::string& timeline, const std::string& seconds) {
-        std::vector<std::string> args = {"play", "GamePlay_1", "--mode", "1", "--level", level, "--store", store,
-                                         "--seconds", seconds};
+        std::vector<std::string> args = {"play", "GamePlay_1", "--mode", "1",         "--level",
+                                         level,  "--store",    store,    "--seconds", seconds};
         if (!timeline.empty()) {
             args.insert(args.end(), {"--input", dir.write("timeline.json", timeline)});
         }

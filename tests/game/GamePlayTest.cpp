@@ -50,6 +50,8 @@ class GamePlayTest : public ::testing::Test {
         engine.setTraceObserver([this](const TraceEvent& event) {
             if (event.kind == "event.raised") {
                 raisedEvents.push_back(event.fields.dump());
+            } else if (event.kind == "scene.loading") {
+                backgroundLoads.push_back(event.fields["scene"].get<std::string>());
             }
         });
     }
@@ -148,6 +150,7 @@ class GamePlayTest : public ::testing::Test {
     HeadlessAudioBackend* heard = nullptr;
     Ref<AnimatedDailog> storyDialog;
     std::vector<std::string> raisedEvents;
+    std::vector<std::string> backgroundLoads;  // scenes loaded behind the loading screen
 };
 
 TEST(GamePlayTimerText, ShowsMinutesAndSecondsWithHalvesToEven) {
@@ -409,14 +412,23 @@ TEST_F(GamePlayTest, AStoredLevelPastTheListsReturnsToTheMainMenu) {
 }
 
 TEST_F(GamePlayTest, NextLevelInTheWaveModeGoesThroughTheTransitionToItsScene) {
-    GameManager::Mode = 1;
-    GamePlay& play = playLevel(1);
-    play.LevelCompleted();
-    play.Next_Level();
-    EXPECT_EQ(engine.store().getInt("SelectedLevel"), 2);
-    EXPECT_EQ(engine.clock().timeScale(), 1.0);
-    frames(10);
-    EXPECT_EQ(engine.scenes().activeSceneName(), "GamePlay_3");
+    struct Case {
+        int level;
+        const char* scene;
+    };
+    for (const Case c : {Case{1, "GamePlay_3"}, Case{9, "MainMenu"}}) {
+        SCOPED_TRACE(c.level);
+        GameManager::Mode = 1;
+        GamePlay& play = playLevel(c.level);
+        play.LevelCompleted();
+        play.Next_Level();
+        EXPECT_EQ(engine.store().getInt("SelectedLevel"), c.level + 1);
+        EXPECT_EQ(engine.clock().timeScale(), 1.0);
+        frames(10);
+        EXPECT_EQ(engine.scenes().activeSceneName(), c.scene);
+        EXPECT_EQ(backgroundLoads, std::vector<std::string>{c.scene}) << "behind the loading screen";
+        backgroundLoads.clear();
+    }
 }
 
 TEST_F(GamePlayTest, NextLevelAfterTheLastChapterLevelLoadsTheMainMenuDirectly) {
@@ -426,6 +438,7 @@ TEST_F(GamePlayTest, NextLevelAfterTheLastChapterLevelLoadsTheMainMenuDirectly) 
     EXPECT_EQ(engine.store().getInt("SelectedLevel"), 10);
     frames(1);
     EXPECT_EQ(engine.scenes().activeSceneName(), "MainMenu");
+    EXPECT_TRUE(backgroundLoads.empty()) << "no loading screen";
 }
 
 TEST_F(GamePlayTest, NextLevelInAChapterReloadsTheSameScene) {
