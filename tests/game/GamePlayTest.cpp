@@ -448,6 +448,7 @@ TEST_F(GamePlayTest, NextLevelInAChapterReloadsTheSameScene) {
     frames(1);
     EXPECT_EQ(engine.scenes().activeSceneName(), "Level");
     EXPECT_FALSE(engine.world().find("LevelController")) << "the scene was loaded afresh";
+    EXPECT_TRUE(backgroundLoads.empty()) << "no loading screen";
     EXPECT_EQ(engine.store().getInt("SelectedLevel"), 5);
 }
 
@@ -459,6 +460,7 @@ TEST_F(GamePlayTest, RestartReloadsTheActiveSceneThroughTheTransition) {
     frames(10);
     EXPECT_EQ(engine.scenes().activeSceneName(), "Level");
     EXPECT_FALSE(engine.world().find("LevelController")) << "the scene was loaded afresh";
+    EXPECT_EQ(backgroundLoads, std::vector<std::string>{"Level"});
     EXPECT_EQ(engine.store().getInt("SelectedLevel"), 1);
 }
 
@@ -467,6 +469,7 @@ TEST_F(GamePlayTest, MainMenuGoesThroughTheTransition) {
     play.MainMenu();
     frames(10);
     EXPECT_EQ(engine.scenes().activeSceneName(), "MainMenu");
+    EXPECT_EQ(backgroundLoads, std::vector<std::string>{"MainMenu"});
     EXPECT_EQ(engine.store().getInt("SelectedLevel"), 1);
 }
 
