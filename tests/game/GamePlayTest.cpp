@@ -27,26 +27,20 @@
 #include "game/mission/HelicopterCutscene.h"
 #include "game/mission/Spawner.h"
 #include "kits/player/MouseLook.h"
+#include "tests/game/GameTestSupport.h"
 
-namespace salvo {
+namespace salvo::testing {
 namespace {
-
-EngineSettings gamePlaySettings() {
-    EngineSettings settings;
-    settings.echoLog = false;
-    settings.contentDir = SALVO_TEST_DIR "/game/fixtures/gameplay";
-    return settings;
-}
 
 constexpr int LevelCount = 10;
 constexpr int EnemiesPerLevel = 12;
 
 class GamePlayTest : public ::testing::Test {
   protected:
-    GamePlayTest() : engine(gamePlaySettings()) {
+    GamePlayTest() : engine(quietSettings("gameplay")) {
         GameManager::resetForTests();
         setUpEngine(engine);
-        heard = dynamic_cast<HeadlessAudioBackend*>(&AudioSystem::of(engine)->backend());
+        heard = recordedAudio(engine);
         engine.setTraceObserver([this](const TraceEvent& event) {
             if (event.kind == "event.raised") {
                 raisedEvents.push_back(event.fields.dump());
@@ -56,11 +50,7 @@ class GamePlayTest : public ::testing::Test {
         });
     }
     void TearDown() override {
-        if (HasFailure()) {
-            for (const LogLine& line : engine.log().lines()) {
-                std::fprintf(stderr, "  log: %s\n", line.text.c_str());
-            }
-        }
+        printLogIfFailed(engine);
         GameManager::resetForTests();
     }
 
@@ -494,4 +484,4 @@ TEST_F(GamePlayTest, RateUsOpensTheStorePage) {
 }
 
 }  // namespace
-}  // namespace salvo
+}  // namespace salvo::testing

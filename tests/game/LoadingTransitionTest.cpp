@@ -18,8 +18,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/level/LoadingTransition.h"
+#include "tests/game/GameTestSupport.h"
 
-namespace salvo {
+namespace salvo::testing {
 namespace {
 
 // Stands in for the four owners: a designer spinner field and the routine operation by its scene name.
@@ -35,13 +36,6 @@ class TransitionOwner : public Behaviour {
     }
 };
 
-EngineSettings transitionSettings() {
-    EngineSettings settings;
-    settings.echoLog = false;
-    settings.contentDir = SALVO_TEST_DIR "/game/fixtures/transition";
-    return settings;
-}
-
 void expectNear(Vector3 actual, Vector3 expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -54,7 +48,7 @@ float radians(float degrees) {
 
 class LoadingTransitionTest : public ::testing::Test {
   protected:
-    LoadingTransitionTest() : engine(transitionSettings()) {
+    LoadingTransitionTest() : engine(quietSettings("transition")) {
         setUpEngine(engine);
         engine.types().add<TransitionOwner>("TransitionOwner");
     }
@@ -67,13 +61,7 @@ class LoadingTransitionTest : public ::testing::Test {
         ASSERT_TRUE(owner && spinner);
         engine.step();
     }
-    void TearDown() override {
-        if (HasFailure()) {
-            for (const LogLine& line : engine.log().lines()) {
-                std::fprintf(stderr, "  log: %s\n", line.text.c_str());
-            }
-        }
-    }
+    void TearDown() override { printLogIfFailed(engine); }
     std::size_t errors() { return engine.log().count(LogLevel::Error); }
 
     Engine engine;
@@ -156,4 +144,4 @@ TEST_F(LoadingTransitionTest, TheSpinnerTurnsTenDegreesPerFrameAboutItsOwnBackwa
 }
 
 }  // namespace
-}  // namespace salvo
+}  // namespace salvo::testing

@@ -28,6 +28,7 @@
 #include "game/mission/MissionTrigger.h"
 #include "game/mission/Rotate.h"
 #include "kits/fader/ScreenFader.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace salvo::testing {
 namespace {
@@ -60,21 +61,13 @@ class EventLog : public Behaviour {
     static void describe(TypeBuilder<EventLog>& type) { type.operation<&EventLog::Note>("Note"); }
 };
 
-EngineSettings missionSettings() {
-    EngineSettings settings;
-    settings.echoLog = false;
-    // Declares the cue clips.
-    settings.contentDir = SALVO_TEST_DIR "/game/fixtures/sound";
-    return settings;
-}
-
 class MissionTest : public ::testing::Test {
   protected:
-    MissionTest() : engine(missionSettings()) {
+    MissionTest() : engine(quietSettings("sound")) {  // the fixture declares the cue clips
         setUpEngine(engine);
         engine.types().add<EventLog>("EventLog");
         events = world.createObject("Events")->addComponent<EventLog>().get();
-        heard = dynamic_cast<HeadlessAudioBackend*>(&AudioSystem::of(engine)->backend());
+        heard = recordedAudio(engine);
         fader = engine.system<ScreenFader>();
         engine.setTraceObserver([this](const TraceEvent& e) {
             if (e.kind.starts_with("fader.") || e.kind.starts_with("designer.")) {
@@ -82,13 +75,7 @@ class MissionTest : public ::testing::Test {
             }
         });
     }
-    void TearDown() override {
-        if (HasFailure()) {
-            for (const LogLine& line : engine.log().lines()) {
-                std::fprintf(stderr, "  log: %s\n", line.text.c_str());
-            }
-        }
-    }
+    void TearDown() override { printLogIfFailed(engine); }
 
     void frames(int count) {
         for (int i = 0; i < count; ++i) {

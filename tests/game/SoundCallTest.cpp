@@ -13,35 +13,23 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/level/SoundCall.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace salvo::testing {
 namespace {
 
 using ::testing::ElementsAre;
 
-EngineSettings soundSettings() {
-    EngineSettings settings;
-    settings.echoLog = false;
-    settings.contentDir = SALVO_TEST_DIR "/game/fixtures/sound";
-    return settings;
-}
-
 class SoundCallTest : public ::testing::Test {
   protected:
-    SoundCallTest() : engine(soundSettings()) {
+    SoundCallTest() : engine(quietSettings("sound")) {
         setUpEngine(engine);
-        heard = dynamic_cast<HeadlessAudioBackend*>(&AudioSystem::of(engine)->backend());
+        heard = recordedAudio(engine);
     }
     // Every test starts after another engine was torn down: its cue player must not linger as a handle
     // into a freed world (the sanitizer build would catch the read).
     void SetUp() override { EXPECT_FALSE(SoundCall::instance); }
-    void TearDown() override {
-        if (HasFailure()) {
-            for (const LogLine& line : engine.log().lines()) {
-                std::fprintf(stderr, "  log: %s\n", line.text.c_str());
-            }
-        }
-    }
+    void TearDown() override { printLogIfFailed(engine); }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
             engine.step();

@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/mission/Spawner.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace salvo::testing {
 namespace {
@@ -40,16 +41,9 @@ class EventNotes : public Behaviour {
     static void describe(TypeBuilder<EventNotes>& type) { type.operation<&EventNotes::Note>("Note"); }
 };
 
-EngineSettings spawnerSettings() {
-    EngineSettings settings;
-    settings.echoLog = false;
-    settings.step = 1.0 / 60.0;
-    return settings;
-}
-
 class SpawnerTest : public ::testing::Test {
   protected:
-    SpawnerTest() : engine(spawnerSettings()) {
+    SpawnerTest() : engine(quietSettings()) {
         engine.types().add<Spawner>("Spawner");
         engine.types().add<KillCounter>("GamePlay");
         engine.types().add<EventNotes>("EventNotes");
@@ -67,13 +61,7 @@ class SpawnerTest : public ::testing::Test {
         wire(spawner->WaveComplete, "WaveComplete");
         wire(spawner->AllWaveComplete, "AllWaveComplete");
     }
-    void TearDown() override {
-        if (HasFailure()) {
-            for (const LogLine& line : engine.log().lines()) {
-                std::fprintf(stderr, "  log: %s\n", line.text.c_str());
-            }
-        }
-    }
+    void TearDown() override { printLogIfFailed(engine); }
     void wire(DesignerEvent& event, const std::string& name) {
         const TypeInfo* type = engine.types().find<EventNotes>();
         event.add(EventCall{events->object(), type, type->operation("Note"), Value(name)});
