@@ -20,22 +20,27 @@ StoredProgress StoredProgress::read(Engine& engine) {
 
 void LevelReport::sceneLoaded() {
     controller_ = engine_.world().findObjectOfType<GamePlay>();
-    endFrame();
+    if (controller_) {
+        level_ = LevelSnapshot{};
+        level_->scene = engine_.scenes().activeSceneName();
+        endFrame();
+    }
 }
 
 void LevelReport::endFrame() {
     if (!controller_) {
         return;
     }
+    // The scene's name was taken when it loaded; each frame only the level's numbers change.
     const GamePlay& play = *controller_;
-    level_ = LevelSnapshot{engine_.scenes().activeSceneName(),
-                           play.selectedLevel(),
-                           play.levelFitsScene(),
-                           play.outcome(),
-                           play.killedzombie,
-                           play.totalEnemies(),
-                           play.scorePaid(),
-                           GamePlay::headshotBonus()};
+    LevelSnapshot& l = *level_;
+    l.level = play.selectedLevel();
+    l.fits = play.levelFitsScene();
+    l.outcome = play.outcome();
+    l.kills = play.killedzombie;
+    l.totalEnemies = play.totalEnemies();
+    l.scorePaid = play.scorePaid();
+    l.headshotBonus = GamePlay::headshotBonus();
 }
 
 std::string LevelReport::summary() const {
