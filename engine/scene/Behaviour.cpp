@@ -96,6 +96,11 @@ void Behaviour::invokeByKey(const void* key, double delay) {
     invoke(op->name, delay);
 }
 
+std::string Behaviour::operationName(const void* key) const {
+    const OperationInfo* op = typeInfo().operationByKey(key);
+    return op != nullptr ? op->name : std::string("routine");
+}
+
 void Behaviour::invoke(std::string_view operation, double delay) {
     const OperationInfo* op = typeInfo().operation(operation);
     if (op == nullptr || op->argument != ValueType::None) {

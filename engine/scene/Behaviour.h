@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/reflect/Value.h"
@@ -40,7 +42,12 @@ class Behaviour : public Component {
 
     // Runs the routine's first step at once; the name is what the log shows if a step fails.
     RoutineHandle startRoutine(Routine routine, std::string name = "routine");
-    // Starts the routine operation of that name with one argument (see the type's operations).
+    // Starts a routine operation by member, with its arguments: startRoutine<&Spawner::SpawnTargets>(2.f).
+    // The log names it as the type describes it.
+    template <auto Method, class... Args>
+    RoutineHandle startRoutine(Args&&... arguments);
+    // Starts the routine operation of that name with one argument (see the type's operations); for names
+    // that come from designer data.
     RoutineHandle startRoutine(std::string_view operation, const Value& argument = {});
     void stopRoutine(RoutineHandle handle);
     void stopAllRoutines();
@@ -52,6 +59,10 @@ class Behaviour : public Component {
     void invoke(double delay);
     void invoke(std::string_view operation, double delay);
     void cancelInvoke();
+    template <auto Method>
+    void cancelInvoke();
+    template <auto Method>
+    bool isInvoking() const;
     void cancelInvoke(std::string_view operation);
     bool isInvoking(std::string_view operation) const;
 
@@ -63,6 +74,8 @@ class Behaviour : public Component {
     friend class Engine;
 
     void invokeByKey(const void* key, double delay);
+    // The described name of the operation with that key; "routine" when the type does not describe it.
+    std::string operationName(const void* key) const;
 
     bool enabled_ = true;
     bool awoken_ = false;
@@ -76,9 +89,35 @@ struct OperationKey {
     static constexpr char tag = 0;
 };
 
+template <class M>
+struct MemberClass;
+template <class C, class R, class... A>
+struct MemberClass<R (C::*)(A...)> {
+    using Type = C;
+};
+
 template <auto Method>
 void Behaviour::invoke(double delay) {
     invokeByKey(&OperationKey<Method>::tag, delay);
+}
+
+template <auto Method>
+void Behaviour::cancelInvoke() {
+    cancelInvoke(operationName(&OperationKey<Method>::tag));
+}
+
+template <auto Method>
+bool Behaviour::isInvoking() const {
+    return isInvoking(operationName(&OperationKey<Method>::tag));
+}
+
+template <auto Method, class... Args>
+RoutineHandle Behaviour::startRoutine(Args&&... arguments) {
+    using Owner = typename MemberClass<decltype(Method)>::Type;
+    static_assert(std::is_base_of_v<Behaviour, Owner>, "a routine operation of a behaviour");
+    auto& self = static_cast<Owner&>(*this);
+    return startRoutine((self.*Method)(std::forward<Args>(arguments)...),
+                        operationName(&OperationKey<Method>::tag));
 }
 
 }  // namespace salvo
