@@ -44,17 +44,11 @@ Engine::Engine(EngineSettings settings)
         settings_.step = Clock::DefaultStep;
     }
     routines_.setErrorHandler([this](ComponentId owner, const std::string& name, std::exception_ptr error) {
-        Component* component = world_.component(owner);
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            if (component != nullptr) {
-                world_.logHookError(*component, Hook::Routine, name, e);
-            } else {
-                log_.error(fmt::format("Error in routine {}: {}", name, e.what()));
-            }
-        } catch (...) {
-            log_.error(fmt::format("Error in routine {}: unknown exception", name));
+        const std::optional<CaughtError> caught = guardedCall([&] { std::rethrow_exception(error); });
+        if (Component* component = world_.component(owner)) {
+            world_.logHookError(*component, Hook::Routine, name, *caught);
+        } else {
+            log_.error(fmt::format("Error in routine {}: {}", name, caught->what));
         }
     });
     log_.setObserver([this](const LogLine& line) {

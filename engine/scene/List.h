@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ScriptError.h"
+#include "engine/core/ScriptError.h"
 
 namespace salvo {
 

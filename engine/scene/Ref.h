@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/scene/Ids.h"
-#include "engine/scene/ScriptError.h"
+#include "engine/core/ScriptError.h"
 
 namespace salvo {
 

@@ -318,15 +318,12 @@ void World::subtree(const GameObject& root, std::vector<ObjectId>& out) const {
 }
 
 void World::logHookError(const Component& component, Hook hook, std::string_view detail,
-                         const std::exception& error) {
-    const char* kind = dynamic_cast<const MissingReference*>(&error) != nullptr  ? "MissingReference"
-                       : dynamic_cast<const IndexOutOfRange*>(&error) != nullptr ? "IndexOutOfRange"
-                                                                                 : "Error";
+                         const CaughtError& error) {
     const GameObject* owner = object(component.owner_);
     const std::string where =
         detail.empty() ? std::string(toString(hook)) : fmt::format("{} {}", toString(hook), detail);
-    engine_.log().error(fmt::format("{} in {}.{} on '{}': {}", kind, component.typeInfo().name(), where,
-                                    owner != nullptr ? owner->name() : std::string("?"), error.what()));
+    engine_.log().error(fmt::format("{} in {}.{} on '{}': {}", error.kind, component.typeInfo().name(), where,
+                                    owner != nullptr ? owner->name() : std::string("?"), error.what));
 }
 
 void World::wake(Behaviour& behaviour) {

@@ -6,10 +6,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
@@ -91,15 +93,12 @@ class World {
     // The detail names the routine or operation for the hooks that have one.
     template <class Body>
     void callHook(Component& component, Hook hook, Body&& body, std::string_view detail = {}) {
-        try {
-            body();
-        } catch (const std::exception& error) {
-            logHookError(component, hook, detail, error);
+        if (const std::optional<CaughtError> error = guardedCall(std::forward<Body>(body))) {
+            logHookError(component, hook, detail, *error);
         }
     }
     // The one line a failed hook, routine step or call leaves in the log.
-    void logHookError(const Component& component, Hook hook, std::string_view detail,
-                      const std::exception& error);
+    void logHookError(const Component& component, Hook hook, std::string_view detail, const CaughtError& error);
 
     // Frame steps, in the order the engine calls them.
     void runStarts();
