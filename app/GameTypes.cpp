@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineServices.h"
+#include "engine/setup/EngineServices.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/level/GameManager.h"

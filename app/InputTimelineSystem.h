@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/InputTimeline.h"
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 

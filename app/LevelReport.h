@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/runtime/EngineSystem.h"
-#include "engine/scene/Ref.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/handle/Ref.h"
 #include "game/level/GamePlay.h"
 
 namespace salvo {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo::bench {
 

@@ -12,7 +12,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/content/SceneManager.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo::bench {
 

@@ -1,13 +1,14 @@
 #include "kits/KitLookup.h"
 
 #include "engine/reflect/TypeInfo.h"
-#include "engine/runtime/Engine.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/World.h"
 
 namespace salvo {
 
-Component* firstComponentOfType(Engine& engine, std::string_view typeName, bool enabledOnly) {
+Component* firstComponentOfType(EngineContext& engine, std::string_view typeName, bool enabledOnly) {
     const TypeInfo* type = engine.types().find(typeName);
     if (type == nullptr) {
         return nullptr;

@@ -7,11 +7,11 @@
 namespace salvo {
 
 class Component;
-class Engine;
+class EngineContext;
 
 // The first component of the named type (or of a type derived from it) on an active scene object, in
 // creation order; with enabledOnly, only a behaviour that is enabled counts. Null when there is none or
 // the name is not registered.
-Component* firstComponentOfType(Engine& engine, std::string_view typeName, bool enabledOnly = false);
+Component* firstComponentOfType(EngineContext& engine, std::string_view typeName, bool enabledOnly = false);
 
 }  // namespace salvo

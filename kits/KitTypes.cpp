@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "kits/fader/ScreenFader.h"
 #include "kits/npc/BodyPartDamage.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/List.h"
+#include "engine/handle/List.h"
 
 namespace salvo {
 

@@ -8,7 +8,7 @@
 
 namespace salvo {
 
-AnimationSystem* AnimationSystem::of(const Engine& engine) {
+AnimationSystem* AnimationSystem::of(const EngineContext& engine) {
     return engine.system<AnimationSystem>();
 }
 

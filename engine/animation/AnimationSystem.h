@@ -5,12 +5,13 @@
 
 #include <vector>
 
-#include "engine/runtime/EngineSystem.h"
-#include "engine/scene/Ids.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 
 class Engine;
+class EngineContext;
 
 class AnimationSystem : public EngineSystem {
   public:
@@ -19,7 +20,7 @@ class AnimationSystem : public EngineSystem {
     AnimationSystem& operator=(const AnimationSystem&) = delete;
 
     // The engine's animation system, or null when it runs without one.
-    static AnimationSystem* of(const Engine& engine);
+    static AnimationSystem* of(const EngineContext& engine);
 
     // Animators and clip players join while they are active and enabled, and are stepped in the order
     // they joined.

@@ -12,7 +12,7 @@
 #include "engine/animation/AnimatorRecords.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/List.h"
+#include "engine/handle/List.h"
 
 namespace salvo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

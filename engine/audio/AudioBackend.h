@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioRolloffMode.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/Ids.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 

@@ -10,7 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRolloffMode.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -124,7 +124,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioClips clips, std::unique_ptr<Audio
 
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::of(const Engine& engine) {
+AudioSystem* AudioSystem::of(const EngineContext& engine) {
     return engine.system<AudioSystem>();
 }
 

@@ -16,13 +16,14 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClips.h"
-#include "engine/runtime/EngineSystem.h"
-#include "engine/scene/Ids.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 
 class AudioSource;
 class Engine;
+class EngineContext;
 
 class AudioSystem : public EngineSystem {
   public:
@@ -39,7 +40,7 @@ class AudioSystem : public EngineSystem {
     ~AudioSystem() override;
 
     // The engine's audio system, or null when it runs without one.
-    static AudioSystem* of(const Engine& engine);
+    static AudioSystem* of(const EngineContext& engine);
 
     const AudioClips& clips() const { return clips_; }
     AudioBackend& backend() { return *backend_; }

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioTypes.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

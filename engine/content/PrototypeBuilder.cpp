@@ -330,7 +330,7 @@ void PrototypeBuilder::readComponent(const Json& data, std::uint32_t object) {
             return;
         }
     }
-    std::unique_ptr<Component> made = type->create();
+    std::unique_ptr<Component> made = makeComponent(*type);
     if (const auto enabled = data.find("enabled"); enabled != data.end()) {
         ReaderScope scope(*this, "enabled");
         bool value = true;

@@ -2,12 +2,19 @@
 
 #include <fmt/format.h>
 
-#include "engine/runtime/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/EngineContext.h"
+#include "engine/scene/World.h"
 
 namespace salvo {
 
-SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), loader_(engine.settings().contentDir, engine.types()) {}
+SceneManager::SceneManager(EngineContext& engine, const std::filesystem::path& contentDir)
+    : engine_(engine), loader_(contentDir, engine.types()) {}
+
+SceneManager& SceneManager::of(EngineContext& engine) {
+    return *engine.system<SceneManager>();
+}
 
 const BuildList& SceneManager::buildList() {
     if (!buildList_) {

@@ -4,6 +4,7 @@
 // exactly 0.9, and once activation is allowed the new scene replaces the current one at the end of a
 // frame and the load reports done. A scene with errors never loads: the current one keeps running.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,10 +12,11 @@
 #include <vector>
 
 #include "engine/content/SceneLoader.h"
+#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 
-class Engine;
+class EngineContext;
 
 // The state of one background load, shared by the manager and whoever asked for it.
 class SceneLoad {
@@ -41,9 +43,13 @@ class SceneLoad {
 
 using SceneLoadHandle = std::shared_ptr<SceneLoad>;
 
-class SceneManager {
+// One per engine, the first of its systems; the engine moves its loads on and applies its switch.
+class SceneManager : public EngineSystem {
   public:
-    explicit SceneManager(Engine& engine);
+    // Scene and template files are read from the content folder.
+    SceneManager(EngineContext& engine, const std::filesystem::path& contentDir);
+    // The engine's scene manager (every engine has one).
+    static SceneManager& of(EngineContext& engine);
 
     // Replaces the current scene at the end of this frame. False, with the errors logged, when the scene
     // is not in the build or does not pass its checks; the current scene then keeps running.
@@ -74,7 +80,7 @@ class SceneManager {
     std::optional<std::string> nameOf(int buildIndex);
     void activate(std::string name, int buildIndex, const Prototype& prototype);
 
-    Engine& engine_;
+    EngineContext& engine_;
     SceneLoader loader_;
     std::optional<BuildList> buildList_;
     std::string activeName_;

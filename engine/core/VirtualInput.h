@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 

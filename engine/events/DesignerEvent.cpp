@@ -2,20 +2,17 @@
 
 #include <fmt/format.h>
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/reflect/TypeInfo.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace salvo {
 
-void detail::LabelSetter::visit(DesignerEvent& event) {
-    event.setLabel(label_);
-}
-
-void DesignerEvent::raise(Engine& engine) const {
+void DesignerEvent::raise(EngineContext& engine) const {
     if (engine.tracing()) {
         Json calls = Json::array();
         for (const EventCall& call : calls_) {
@@ -199,7 +196,7 @@ Json FieldTraits<DesignerEvent>::write(const DesignerEvent& event) {
 }
 
 void FieldTraits<DesignerEvent>::visit(DesignerEvent& event, RefVisitor& visitor) {
-    visitor.visit(event);
+    visitor.visitEventLabel(event.label_);
     for (EventCall& call : event.calls()) {
         visitor.visit(call.target);
         if (ObjectRef* object = call.argument.objectRef()) {

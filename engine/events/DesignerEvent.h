@@ -10,7 +10,7 @@
 
 namespace salvo {
 
-class Engine;
+class EngineContext;
 class TypeInfo;
 struct OperationInfo;
 
@@ -25,7 +25,7 @@ class DesignerEvent {
   public:
     // Makes the calls in order. A call whose target is gone, or whose target lacks the component, is an
     // error line; the calls after it still run.
-    void raise(Engine& engine) const;
+    void raise(EngineContext& engine) const;
 
     void add(EventCall call) { calls_.push_back(std::move(call)); }
     const std::vector<EventCall>& calls() const { return calls_; }
@@ -36,6 +36,7 @@ class DesignerEvent {
     void setLabel(const char* label) { label_ = label; }
 
   private:
+    friend struct FieldTraits<DesignerEvent>;
     std::vector<EventCall> calls_;
     const char* label_ = "event";
 };

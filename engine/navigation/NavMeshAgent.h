@@ -8,7 +8,7 @@
 // isOnNavMesh() and hasPath(), refuses destinations, and stays where it is.
 
 #include "engine/math/Vector3.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/math/Vector3.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Component.h"
 
 namespace salvo {

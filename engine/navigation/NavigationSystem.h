@@ -15,7 +15,7 @@
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshInput.h"
 #include "engine/navigation/NavigationSettings.h"
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 

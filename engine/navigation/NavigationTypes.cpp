@@ -3,7 +3,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationGeometry.h"
 #include "engine/navigation/NavigationSettings.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

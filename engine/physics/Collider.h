@@ -11,7 +11,7 @@
 // code one too, so that bodies resting on it wake when it moves.
 
 #include "engine/physics/ColliderShape.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/scene/Ids.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 

@@ -5,7 +5,7 @@
 // The mesh is read when the collider is enabled; edits to the lists take effect when it is enabled again.
 
 #include "engine/physics/Collider.h"
-#include "engine/scene/List.h"
+#include "engine/handle/List.h"
 
 namespace salvo {
 

@@ -17,7 +17,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/ShapeBuilder.h"
-#include "engine/scene/Ids.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 

@@ -30,9 +30,9 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/runtime/EngineSystem.h"
-#include "engine/scene/List.h"
-#include "engine/scene/Ref.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;

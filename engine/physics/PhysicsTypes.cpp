@@ -5,7 +5,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -5,7 +5,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 

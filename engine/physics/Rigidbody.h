@@ -10,7 +10,7 @@
 // counted, or not), Impulse and VelocityChange change the velocity at once.
 
 #include "engine/math/Vector3.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 
@@ -51,8 +51,8 @@ class RefVisitor {
     virtual ~RefVisitor() = default;
     virtual void visit(ObjectRef& ref) = 0;
     virtual void visit(ComponentRefBase& ref) = 0;
-    // Events are seen as a whole before their targets, so they can be named too.
-    virtual void visit(class DesignerEvent&) {}
+    // An event's name slot, seen before its targets, so that events can be named too.
+    virtual void visitEventLabel(const char*& /*label*/) {}
 };
 
 }  // namespace salvo

@@ -1,8 +1,6 @@
 #include "engine/reflect/FieldTraits.h"
 
-#include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
+#include "engine/reflect/RecordBuilder.h"
 
 namespace salvo {
 
@@ -38,8 +36,8 @@ bool readObjectRef(const Json& data, ObjectRef& out, FieldReader& reader) {
 }
 
 Json writeObjectRef(const ObjectRef& ref) {
-    const GameObject* object = ref.get();
-    return object != nullptr ? Json(object->name()) : Json(nullptr);
+    const std::string* name = ref.name();
+    return name != nullptr ? Json(*name) : Json(nullptr);
 }
 
 bool readComponentRef(const Json& data, ComponentRefBase& out, const TypeInfo* type, FieldReader& reader) {
@@ -63,11 +61,8 @@ bool readComponentRef(const Json& data, ComponentRefBase& out, const TypeInfo* t
 }
 
 Json writeComponentRef(const ComponentRefBase& ref) {
-    const Component* component = ref.getBase();
-    if (component == nullptr) {
-        return nullptr;
-    }
-    return component->gameObject().name();
+    const std::string* name = ref.ownerName();
+    return name != nullptr ? Json(*name) : Json(nullptr);
 }
 
 bool readRecord(const std::vector<FieldInfo>& fields, void* self, const Json& data, FieldReader& reader) {

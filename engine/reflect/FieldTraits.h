@@ -12,8 +12,8 @@
 #include "engine/reflect/FieldReader.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/scene/List.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 

@@ -1,7 +1,6 @@
 #include "engine/reflect/TypeInfo.h"
 
 #include "engine/reflect/FieldReader.h"
-#include "engine/scene/Component.h"
 
 namespace salvo {
 
@@ -61,12 +60,12 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
     return fields;
 }
 
-std::unique_ptr<Component> TypeInfo::create() const {
-    return create_();
-}
-
-std::unique_ptr<Component> TypeInfo::clone(const Component& original) const {
-    return clone_(original);
+void TypeInfo::labelEvents(void* component) const {
+    for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+        for (const FieldInfo& f : t->fields_) {
+            f.labelEvents(component);
+        }
+    }
 }
 
 void TypeInfo::visitRefs(Component& component, RefVisitor& visitor) const {

@@ -33,6 +33,8 @@ struct FieldInfo {
     std::function<Json(const void* self)> write;
     // Visits every object and component handle the field holds, so copies and loads can remap them.
     std::function<void(void* self, RefVisitor& visitor)> visitRefs;
+    // Gives the field's events the field's name (a fresh component's events are unnamed).
+    std::function<void(void* self)> labelEvents;
 };
 
 struct OperationInfo {
@@ -63,10 +65,16 @@ class TypeInfo {
     const std::vector<FieldInfo>& ownFields() const { return fields_; }
     const std::vector<OperationInfo>& ownOperations() const { return operations_; }
 
-    std::unique_ptr<Component> create() const;
-    std::unique_ptr<Component> clone(const Component& original) const;
+    // How a fresh component and a copy are made; called where a component is a complete type
+    // (makeComponent and copyComponent in engine/scene/Component.h).
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    using Copier = std::function<std::unique_ptr<Component>(const Component&)>;
+    const Factory& factory() const { return create_; }
+    const Copier& copier() const { return clone_; }
 
     void visitRefs(Component& component, RefVisitor& visitor) const;
+    // Names a fresh component's events after their fields (the component as its accessors take it).
+    void labelEvents(void* component) const;
     // Every field with its value, for debugging and the trace.
     Json describe(const Component& component) const;
 
@@ -81,8 +89,8 @@ class TypeInfo {
     bool behaviour_;
     std::vector<FieldInfo> fields_;
     std::vector<OperationInfo> operations_;
-    std::function<std::unique_ptr<Component>()> create_;
-    std::function<std::unique_ptr<Component>(const Component&)> clone_;
+    Factory create_;
+    Copier clone_;
 };
 
 }  // namespace salvo

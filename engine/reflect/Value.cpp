@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/scene/GameObject.h"
 
 namespace salvo {
 
@@ -82,9 +81,8 @@ std::string Value::describe() const {
         case ValueType::String:
             return fmt::format("\"{}\"", *asString());
         case ValueType::Object: {
-            const GameObject* object = std::get<ObjectRef>(data_).get();
-            return object != nullptr ? fmt::format("object '{}'", object->name())
-                                     : std::string("object (empty)");
+            const std::string* name = std::get<ObjectRef>(data_).name();
+            return name != nullptr ? fmt::format("object '{}'", *name) : std::string("object (empty)");
         }
     }
     return "none";

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 

@@ -56,7 +56,7 @@ AssetSystem::AssetSystem(Engine& engine) : engine_(engine), materials_(&engine, 
     }
 }
 
-AssetSystem* AssetSystem::of(const Engine& engine) {
+AssetSystem* AssetSystem::of(const EngineContext& engine) {
     return engine.system<AssetSystem>();
 }
 

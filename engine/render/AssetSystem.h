@@ -13,11 +13,12 @@
 #include "engine/render/MaterialTable.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 
 class Engine;
+class EngineContext;
 
 class AssetSystem : public EngineSystem {
   public:
@@ -28,7 +29,7 @@ class AssetSystem : public EngineSystem {
     AssetSystem& operator=(const AssetSystem&) = delete;
 
     // The engine's asset system, or null when it runs without one.
-    static AssetSystem* of(const Engine& engine);
+    static AssetSystem* of(const EngineContext& engine);
 
     const TextureLibrary& textures() const { return textures_; }
     TextureLibrary& textures() { return textures_; }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Ids.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 

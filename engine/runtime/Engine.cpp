@@ -36,13 +36,13 @@ Engine::Engine(EngineSettings settings)
       platform_(log_, settings_.headless),
       store_(std::make_unique<PreferenceStore>(settings_.storePath, log_)),
       world_(*this),
-      routines_(clock_),
-      scenes_(std::make_unique<SceneManager>(*this)) {
+      routines_(clock_) {
     if (!(settings_.step > 0.0) || !std::isfinite(settings_.step)) {
         log_.warning(
             fmt::format("frame step {} is not a positive number of seconds; using 1/60", settings_.step));
         settings_.step = Clock::DefaultStep;
     }
+    scenes_ = &addSystem(std::make_unique<SceneManager>(*this, settings_.contentDir));
     routines_.setErrorHandler([this](ComponentId owner, const std::string& name, std::exception_ptr error) {
         const std::optional<CaughtError> caught = guardedCall([&] { std::rethrow_exception(error); });
         if (Component* component = world_.component(owner)) {

@@ -20,8 +20,8 @@
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "engine/runtime/DelayedCalls.h"
-#include "engine/runtime/EngineSystem.h"
+#include "engine/scene/DelayedCalls.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/World.h"
 
 namespace salvo {
@@ -48,7 +48,7 @@ struct TraceEvent {
     Json fields;
 };
 
-class Engine {
+class Engine final : public EngineContext {
   public:
     explicit Engine(EngineSettings settings = {});
     Engine(const Engine&) = delete;
@@ -56,18 +56,19 @@ class Engine {
     ~Engine();
 
     const EngineSettings& settings() const { return settings_; }
-    Log& log() { return log_; }
-    Clock& clock() { return clock_; }
-    const Clock& clock() const { return clock_; }
-    Random& random() { return random_; }
-    KeyInput& keys() { return keys_; }
-    Platform& platform() { return platform_; }
-    TypeRegistry& types() { return types_; }
-    World& world() { return world_; }
-    RoutineScheduler& routines() { return routines_; }
-    DelayedCalls& delayedCalls() { return delayedCalls_; }
+    Log& log() override { return log_; }
+    Clock& clock() override { return clock_; }
+    const Clock& clock() const override { return clock_; }
+    Random& random() override { return random_; }
+    KeyInput& keys() override { return keys_; }
+    Platform& platform() override { return platform_; }
+    TypeRegistry& types() override { return types_; }
+    World& world() override { return world_; }
+    RoutineScheduler& routines() override { return routines_; }
+    DelayedCalls& delayedCalls() override { return delayedCalls_; }
+    PreferenceStore& store() override { return *store_; }
+    // Scene loading, also found among the systems.
     SceneManager& scenes() { return *scenes_; }
-    PreferenceStore& store() { return *store_; }
 
     // One frame with the configured step, or with the given real step (seconds, > 0).
     void step();
@@ -76,7 +77,7 @@ class Engine {
 
     // Calls an operation by name with one argument, checking both against the type; a bad name or argument
     // is an error line. Returns whether the call was made (a routine operation starts its routine).
-    bool call(Component& target, std::string_view operation, const Value& argument = {});
+    bool call(Component& target, std::string_view operation, const Value& argument = {}) override;
 
     template <class S>
     S& addSystem(std::unique_ptr<S> system) {
@@ -84,21 +85,12 @@ class Engine {
         systems_.push_back(std::move(system));
         return added;
     }
-    template <class S>
-    S* system() const {
-        for (const auto& s : systems_) {
-            if (auto* found = dynamic_cast<S*>(s.get())) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+    const std::vector<std::unique_ptr<EngineSystem>>& systems() const override { return systems_; }
 
     // Observable effects go to the trace observer, if one is set.
-    void trace(std::string_view kind, Json fields = Json::object());
+    void trace(std::string_view kind, Json fields = Json::object()) override;
     void setTraceObserver(std::function<void(const TraceEvent&)> observer);
-    bool tracing() const { return static_cast<bool>(traceObserver_); }
+    bool tracing() const override { return static_cast<bool>(traceObserver_); }
 
   private:
     EngineSettings settings_;
@@ -113,8 +105,8 @@ class Engine {
     // After the world, so routine frames are destroyed while the behaviours they belong to still exist.
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
-    std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    SceneManager* scenes_ = nullptr;  // the first of the systems
     std::function<void(const TraceEvent&)> traceObserver_;
 };
 

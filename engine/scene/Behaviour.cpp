@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "engine/events/DesignerEvent.h"
 #include "engine/reflect/TypeInfo.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/DelayedCalls.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -125,10 +128,6 @@ void Behaviour::cancelInvoke(std::string_view operation) {
 
 bool Behaviour::isInvoking(std::string_view operation) const {
     return engine().delayedCalls().pending(id(), operation);
-}
-
-void Behaviour::raise(const DesignerEvent& event) {
-    event.raise(engine());
 }
 
 }  // namespace salvo

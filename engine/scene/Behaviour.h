@@ -15,7 +15,6 @@
 
 namespace salvo {
 
-class DesignerEvent;
 class Collider;
 
 class Behaviour : public Component {
@@ -66,12 +65,8 @@ class Behaviour : public Component {
     void cancelInvoke(std::string_view operation);
     bool isInvoking(std::string_view operation) const;
 
-    // Makes the event's calls in order; each failing call is logged and the rest still run.
-    void raise(const DesignerEvent& event);
-
   private:
     friend class World;
-    friend class Engine;
 
     void invokeByKey(const void* key, double delay);
     // The described name of the operation with that key; "routine" when the type does not describe it.

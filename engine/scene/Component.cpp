@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/runtime/Engine.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -11,6 +12,14 @@ namespace salvo {
 void throwMissing(const char* label) {
     throw MissingReference(label != nullptr ? std::string("'") + label + "' is not set or was destroyed"
                                             : std::string("the reference is empty or was destroyed"));
+}
+
+std::unique_ptr<Component> makeComponent(const TypeInfo& type) {
+    return type.factory()();
+}
+
+std::unique_ptr<Component> copyComponent(const Component& original) {
+    return original.typeInfo().copier()(original);
 }
 
 World& Component::world() const {

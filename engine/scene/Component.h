@@ -2,14 +2,15 @@
 // The base of everything that sits on a scene object: engine components (colliders, audio sources,
 // widgets ...) and the game's behaviours. A component knows its object, its engine and its reflected type.
 
+#include <memory>
 #include <string>
 
-#include "engine/scene/Ids.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ids.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 
-class Engine;
+class EngineContext;
 class GameObject;
 class Transform;
 class TypeInfo;
@@ -25,10 +26,11 @@ class Component {
     GameObject& gameObject() const;
     ObjectRef object() const;
     Transform& transform() const;
-    Engine& engine() const { return *engine_; }
+    EngineContext& engine() const { return *engine_; }
     World& world() const;
     const TypeInfo& typeInfo() const { return *type_; }
     ComponentId id() const { return id_; }
+    ObjectId ownerId() const { return owner_; }
     // A handle to this component, for keeping.
     template <class T>
     Ref<T> refAs(const char* label = nullptr) const;
@@ -40,15 +42,15 @@ class Component {
     friend class World;
     friend class TypeInfo;
     friend class TypeRegistry;
-    Engine* engine_ = nullptr;
+    EngineContext* engine_ = nullptr;
     ObjectId owner_;
     ComponentId id_;
     const TypeInfo* type_ = nullptr;
 };
 
-}  // namespace salvo
-
-namespace salvo {
+// A fresh component of the type, with its defaults; a copy of one with its field values.
+std::unique_ptr<Component> makeComponent(const TypeInfo& type);
+std::unique_ptr<Component> copyComponent(const Component& original);
 
 template <class T>
 Ref<T> Component::refAs(const char* label) const {

@@ -4,7 +4,8 @@
 
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/World.h"
 

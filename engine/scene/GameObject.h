@@ -10,9 +10,9 @@
 
 #include "engine/reflect/Value.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ids.h"
-#include "engine/scene/List.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ids.h"
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
 #include "engine/scene/Transform.h"
 
 namespace salvo {

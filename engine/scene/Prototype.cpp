@@ -44,7 +44,7 @@ int Prototype::append(const Prototype& other, int parent) {
         to.scale = from.scale;
         to.parent = from.parent >= 0 ? from.parent + first : parent;
         for (const auto& component : from.components) {
-            auto copy = component->typeInfo().clone(*component);
+            auto copy = copyComponent(*component);
             copy->typeInfo().visitRefs(*copy, shift);
             to.components.push_back(std::move(copy));
         }

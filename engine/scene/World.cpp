@@ -8,7 +8,9 @@
 #include "engine/reflect/FieldReader.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 
@@ -54,7 +56,18 @@ Component* resolveComponent(const World* world, ComponentId id) {
     return world != nullptr ? world->component(id) : nullptr;
 }
 
-World::World(Engine& engine) : engine_(engine) {}
+const std::string* objectName(const World* world, ObjectId id) {
+    const GameObject* object = resolveObject(world, id);
+    return object != nullptr ? &object->name() : nullptr;
+}
+
+const std::string* ownerName(const World* world, ComponentId id) {
+    const Component* component = resolveComponent(world, id);
+    const GameObject* owner = component != nullptr ? world->object(component->ownerId()) : nullptr;
+    return owner != nullptr ? &owner->name() : nullptr;
+}
+
+World::World(EngineContext& engine) : engine_(engine) {}
 
 World::~World() {
     // The process or test is ending: no hooks run, the frames of routines were stopped by the engine.
@@ -131,7 +144,7 @@ ObjectRef World::createObject(std::string name, const ObjectRef& parent) {
 }
 
 Component* World::addComponent(GameObject& owner, const TypeInfo& type) {
-    Component& added = attach(owner, type.create());
+    Component& added = attach(owner, makeComponent(type));
     if (auto* behaviour = dynamic_cast<Behaviour*>(&added);
         behaviour != nullptr && owner.activeInHierarchy()) {
         wake(*behaviour);
@@ -232,7 +245,7 @@ GameObject& World::copyTree(const GameObject& source, ObjectId parent) {
         objectMap.emplace(sourceId.index, to.id());
         for (ComponentId componentId : from.components_) {
             const Component& original = *component(componentId);
-            Component& copy = attach(to, original.typeInfo().clone(original));
+            Component& copy = attach(to, copyComponent(original));
             componentMap.emplace(componentId.index, copy.id());
         }
         copies.push_back(&to);
@@ -285,7 +298,7 @@ std::vector<ObjectRef> World::instantiate(const Prototype& prototype) {
         to.transform_.setLocalRotation(from.rotation);
         to.transform_.setLocalScale(from.scale);
         for (const auto& component : from.components) {
-            attach(to, component->typeInfo().clone(*component));
+            attach(to, copyComponent(*component));
         }
         placed.push_back(&to);
         if (from.parent < 0) {

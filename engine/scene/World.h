@@ -15,15 +15,15 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/List.h"
+#include "engine/handle/List.h"
 #include "engine/scene/Prototype.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 
 class Behaviour;
 class Component;
-class Engine;
+class EngineContext;
 class TypeInfo;
 
 enum class Hook {
@@ -46,12 +46,12 @@ std::string_view toString(Hook hook);
 
 class World {
   public:
-    explicit World(Engine& engine);
+    explicit World(EngineContext& engine);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();
 
-    Engine& engine() const { return engine_; }
+    EngineContext& engine() const { return engine_; }
 
     // A new active object with no components, as a root or under a parent.
     ObjectRef createObject(std::string name, const ObjectRef& parent = {});
@@ -147,7 +147,7 @@ class World {
     template <class Call>
     void forEachLiveBehaviour(Hook hook, bool startedOnly, Call&& call);
 
-    Engine& engine_;
+    EngineContext& engine_;
     std::vector<ObjectSlot> objects_;
     std::vector<std::uint32_t> freeObjects_;
     std::vector<ComponentSlot> components_;

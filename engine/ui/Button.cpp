@@ -16,7 +16,7 @@ bool Button::click() {
     if (!interactable_ || !isActiveAndEnabled()) {
         return false;
     }
-    raise(onClick);
+    onClick.raise(engine());
     return true;
 }
 

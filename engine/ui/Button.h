@@ -4,7 +4,7 @@
 // "widget.button".
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -80,7 +80,7 @@ void Slider::notifyChange() {
         Depth& operator=(const Depth&) = delete;
         int& depth;
     } depth(notifyDepth_);
-    raise(onValueChanged);
+    onValueChanged.raise(engine());
 }
 
 void Slider::reconstrain(float before, const char* field, Json fieldValue) {

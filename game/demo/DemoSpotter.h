@@ -2,7 +2,7 @@
 // A demo lookout: casts a ray along its forward axis at a fixed interval and reports every hit, nearest
 // first, in the log and the trace.
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 

@@ -15,7 +15,7 @@ void DemoTarget::Damage(float amount) {
     engine().log().info(fmt::format("{}: took {}, health {}", gameObject().name(), amount, health));
     if (health <= 0.f) {
         engine().log().info(fmt::format("{}: knocked down", gameObject().name()));
-        raise(onKnockedDown);
+        onKnockedDown.raise(engine());
         gameObject().setActive(false);
     }
 }

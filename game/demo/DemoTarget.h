@@ -3,7 +3,7 @@
 // the level designer wired in the scene file and lowers itself (the object is deactivated).
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -1,6 +1,6 @@
 #include "game/demo/DemoTypes.h"
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/demo/DemoHitZone.h"
 #include "game/demo/DemoLoader.h"
 #include "game/demo/DemoRange.h"

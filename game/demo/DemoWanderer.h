@@ -4,7 +4,7 @@
 // around obstacles.
 
 #include "engine/math/Vector3.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -9,7 +9,7 @@ namespace salvo {
 
 void DemoZone::onTriggerEnter(const Ref<Component>& other) {
     engine().log().info(fmt::format("{}: '{}' entered", gameObject().name(), other->gameObject().name()));
-    raise(onEntered);
+    onEntered.raise(engine());
 }
 
 }  // namespace salvo

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/List.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
 #include "engine/ui/Text.h"
 
 namespace salvo {

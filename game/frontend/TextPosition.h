@@ -3,7 +3,7 @@
 // so floating labels (rewards, hit notes) do not all land on top of each other.
 
 #include "engine/math/Vector3.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

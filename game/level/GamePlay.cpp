@@ -105,11 +105,11 @@ void GamePlay::awake() {
         engine().log().error(fmt::format(
             "GamePlay: selected level {} does not fit this scene's {} levels; returning to the main menu",
             SelectedLevels, std::min({Levels.count(), _levelStats.count(), PlayerPos.count()})));
-        engine().scenes().loadScene("MainMenu");
+        SceneManager::of(engine()).loadScene("MainMenu");
         return;
     }
     if (SelectedLevels != 0) {
-        Cutscene->raise(Cutscene->OnCall_3);
+        Cutscene->OnCall_3.raise(engine());
     }
     GameManager::Headshots = 0;
     if (const ObjectRef sound = engine().world().findWithTag("sound")) {
@@ -308,7 +308,7 @@ void GamePlay::Restart() {
         setAudioPaused(false);
     }
     cues().PlaySound(cues().ClickSound[0]);
-    startRoutine("loadingcircles", Value(engine().scenes().activeSceneName()));
+    startRoutine("loadingcircles", Value(SceneManager::of(engine()).activeSceneName()));
 }
 
 void GamePlay::MainMenu() {
@@ -329,9 +329,9 @@ void GamePlay::Next_Level() {
     engine().store().setInt(StoredKeys::SelectedLevel, next);
     if (GameManager::Mode != 1) {
         if (SelectedLevels == LastLevel) {
-            engine().scenes().loadScene("MainMenu");
+            SceneManager::of(engine()).loadScene("MainMenu");
         } else {
-            engine().scenes().loadScene(engine().scenes().activeSceneBuildIndex());
+            SceneManager::of(engine()).loadScene(SceneManager::of(engine()).activeSceneBuildIndex());
         }
     } else if (const std::string scene = waveScene(next); !scene.empty()) {
         startRoutine("loadingcircles", Value(scene));

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 

@@ -28,7 +28,7 @@ bool advanceLoadingTransition(SceneLoad& load, const ObjectRef& spinner) {
 
 Routine loadingTransition(Behaviour& owner, std::string sceneName, ObjectRef spinner) {
     // The owner's routines die with it, so holding it by reference is safe for the routine's whole life.
-    const SceneLoadHandle load = owner.engine().scenes().loadSceneAsync(sceneName);
+    const SceneLoadHandle load = SceneManager::of(owner.engine()).loadSceneAsync(sceneName);
     load->setAllowSceneActivation(false);
     while (advanceLoadingTransition(*load, spinner)) {
         co_await NextFrame{};

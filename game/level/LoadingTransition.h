@@ -8,7 +8,7 @@
 
 #include "engine/content/SceneManager.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 

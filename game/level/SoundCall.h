@@ -6,10 +6,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/List.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 

@@ -1,6 +1,6 @@
 #include "game/level/SoundTypes.h"
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/level/SoundCall.h"
 
 namespace salvo {

@@ -2,7 +2,7 @@
 // Lets designer events switch an object on or off (a cutscene camera leaving, a helicopter flying off, a
 // hint appearing): put it on the object to switch and wire the event to its "SetActive".
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -2,7 +2,7 @@
 // An object that switches itself off a moment after it is switched on (a hint, a flash, a marker): each
 // time it is enabled it deactivates its object DelaySeconds of scaled time later.
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -6,7 +6,7 @@ namespace salvo {
 
 void CustomTrigger::onTriggerEnter(const Ref<Component>& other) {
     if (other->gameObject().tag() == TagToTrigger) {
-        raise(OnEnterTrigger);
+        OnEnterTrigger.raise(engine());
     }
 }
 

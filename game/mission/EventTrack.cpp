@@ -13,7 +13,7 @@ Routine EventTrack::Run() {
     for (int i = 0; i < cues.count(); ++i) {
         const double wait = begin + cues[i].at - engine().clock().time();
         co_await WaitSeconds{wait};
-        raise(cues[i].event);
+        cues[i].event.raise(engine());
     }
 }
 

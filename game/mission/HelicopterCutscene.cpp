@@ -9,7 +9,7 @@
 namespace salvo {
 
 void HelicopterCutscene::CallFunc() {
-    raise(OnCall);
+    OnCall.raise(engine());
 }
 
 void HelicopterCutscene::FadeInOut() {
@@ -26,12 +26,12 @@ void HelicopterCutscene::StartGame() {
 
 Routine HelicopterCutscene::MoveCamera() {
     co_await WaitSeconds{CoveredWait};
-    raise(OnCall_2);
+    OnCall_2.raise(engine());
 }
 
 Routine HelicopterCutscene::startmission() {
     co_await WaitSeconds{CoveredWait};
-    raise(OnCall_3);
+    OnCall_3.raise(engine());
 }
 
 void HelicopterCutscene::fadeAround(const char* routine) {

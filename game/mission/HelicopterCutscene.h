@@ -4,7 +4,7 @@
 // level controller raises it at once for every level but the first.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 

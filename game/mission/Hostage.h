@@ -4,7 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

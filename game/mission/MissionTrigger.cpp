@@ -13,7 +13,7 @@ void MissionTrigger::onTriggerEnter(const Ref<Component>& other) {
         SoundCall& cues = SoundCall::instance.require();
         cues.PlaySound(cues.PickSound);
     }
-    raise(OnEnterTrigger);
+    OnEnterTrigger.raise(engine());
 }
 
 }  // namespace salvo

@@ -1,6 +1,6 @@
 #include "game/mission/MissionTypes.h"
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/mission/ActiveSwitch.h"
 #include "game/mission/AutoDeactivate.h"
 #include "game/mission/CustomTrigger.h"

@@ -3,7 +3,7 @@
 // still while the game is paused.
 
 #include "engine/math/Vector3.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

@@ -62,7 +62,7 @@ void Spawner::spawnOne() {
 
 Routine Spawner::WaveStarted(float duration) {
     co_await WaitSeconds{duration};
-    raise(WaveStarts);
+    WaveStarts.raise(engine());
 }
 
 void Spawner::UnRegisterSpawnTarget(ObjectRef target) {
@@ -78,7 +78,7 @@ void Spawner::UnRegisterSpawnTarget(ObjectRef target) {
 }
 
 void Spawner::waveCleared() {
-    raise(WaveComplete);
+    WaveComplete.raise(engine());
     if (instantiateTerrorists) {
         if (WaveNumber_ < _Waves.count()) {
             const Waves& next = _Waves[WaveNumber_];
@@ -87,7 +87,7 @@ void Spawner::waveCleared() {
             maxActiveNpcs = next.MaxActive;
             spawncall_ = true;
         } else {
-            raise(AllWaveComplete);
+            AllWaveComplete.raise(engine());
         }
     }
     ++WaveNumber_;

@@ -24,8 +24,8 @@
 
 #include "engine/reflect/Value.h"
 #include "engine/routine/Routine.h"
-#include "engine/runtime/EngineSystem.h"
-#include "engine/scene/Ref.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/handle/Ref.h"
 
 namespace salvo {
 

@@ -25,7 +25,7 @@ void CharacterDamage::Damage(float amount) {
     if (hitPoints <= 0.f) {
         dead_ = true;
         engine().trace("npc.died", {{"object", gameObject().name()}});
-        raise(OnDeath);
+        OnDeath.raise(engine());
         if (bodyLifetime >= 0.f) {
             world().destroy(object(), bodyLifetime);
         }

@@ -4,7 +4,7 @@
 // spawner's death report, with the enemy as argument). The body is removed a while after death.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

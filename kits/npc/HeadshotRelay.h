@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 

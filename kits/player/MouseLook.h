@@ -2,7 +2,7 @@
 // The player's look control settings: how fast dragging turns the view. It takes the stored look
 // sensitivity when it starts; the settings sliders write both values while the game runs.
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

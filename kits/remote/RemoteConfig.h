@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 #include "kits/remote/ConfigValues.h"
 #include "kits/remote/FetchResult.h"
 #include "kits/remote/RemoteAttributes.h"

@@ -3,7 +3,7 @@
 // reports its death once to the level's wave spawner (the first active one, reached by its registered name)
 // so the kill is counted and the wave can be cleared. The body is removed a while after death.
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 
 namespace salvo {

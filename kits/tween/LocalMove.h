@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ref.h"
 #include "kits/tween/Tween.h"
 
 namespace salvo {

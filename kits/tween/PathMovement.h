@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/List.h"
+#include "engine/handle/List.h"
 #include "kits/tween/TweenComponent.h"
 
 namespace salvo {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/Ref.h"
+#include "engine/handle/Ref.h"
 #include "kits/tween/Ease.h"
 
 namespace salvo {

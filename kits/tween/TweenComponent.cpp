@@ -60,7 +60,7 @@ bool TweenComponent::ensureTween() {
     const Ref<TweenComponent> self = refAs<TweenComponent>();
     tween.onComplete = [self] {
         if (TweenComponent* component = self.get()) {
-            component->raise(component->onComplete);
+            component->onComplete.raise(component->engine());
         }
     };
     state_.tween = runner()->start(std::move(tween));

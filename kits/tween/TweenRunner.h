@@ -13,7 +13,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/runtime/EngineSystem.h"
+#include "engine/core/EngineSystem.h"
 #include "kits/tween/Tween.h"
 
 namespace salvo {

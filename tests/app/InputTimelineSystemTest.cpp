@@ -4,7 +4,7 @@
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
 #include "engine/core/VirtualInput.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

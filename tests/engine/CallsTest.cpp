@@ -95,7 +95,7 @@ TEST_F(CallsTest, AnEventMakesItsCallsInOrderAndGoesOnPastAMissingTarget) {
     world.destroy(gone);
     engine.step();
     journal.clear();
-    b.raise(event);
+    event.raise(engine);
     EXPECT_THAT(journal, ElementsAre("b.Damage", "a.Ping"));
     EXPECT_FLOAT_EQ(b.received, 4.f);
     EXPECT_EQ(errors(), 1u);

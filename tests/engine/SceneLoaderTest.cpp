@@ -10,7 +10,7 @@
 
 #include "engine/content/SceneLoader.h"
 #include "engine/events/DesignerEvent.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/GameTypes.h"
 #include "engine/content/SceneManager.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

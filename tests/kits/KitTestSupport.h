@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/VirtualInput.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

@@ -1,4 +1,4 @@
-#include "engine/runtime/EngineServices.h"
+#include "engine/setup/EngineServices.h"
 
 #include <memory>
 

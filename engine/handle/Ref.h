@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene/Ids.h"
+#include "engine/handle/Ids.h"
 #include "engine/core/ScriptError.h"
 
 namespace salvo {
@@ -13,9 +13,12 @@ class World;
 class GameObject;
 class Component;
 
-// Resolving ids; defined with World so that handles stay light.
+// Resolving ids, and naming what they reach for log lines and written fields; defined with World so that
+// handles stay light and below the scene objects they name. Names are null when the thing is gone.
 GameObject* resolveObject(const World* world, ObjectId id);
 Component* resolveComponent(const World* world, ComponentId id);
+const std::string* objectName(const World* world, ObjectId id);
+const std::string* ownerName(const World* world, ComponentId id);
 
 // What an empty handle was meant to reach, for the error line. Scene loading sets it to the field name;
 // lookups set it to what they looked for. Always a string with static storage.
@@ -29,6 +32,8 @@ class ObjectRef {
 
     GameObject* get() const { return resolveObject(world_, id_); }
     explicit operator bool() const { return get() != nullptr; }
+    // The object's name; null when the handle is empty.
+    const std::string* name() const { return objectName(world_, id_); }
     GameObject* operator->() const { return &require(); }
     GameObject& operator*() const { return require(); }
     GameObject& require() const {
@@ -73,6 +78,8 @@ class ComponentRefBase {
         : world_(world), id_(id), label_(label) {}
 
     Component* getBase() const { return resolveComponent(world_, id_); }
+    // The name of the object the component is on; null when the handle is empty.
+    const std::string* ownerName() const { return salvo::ownerName(world_, id_); }
     ComponentId id() const { return id_; }
     World* world() const { return world_; }
     const char* label() const { return label_; }

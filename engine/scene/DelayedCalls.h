@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Ids.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 

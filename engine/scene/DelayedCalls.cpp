@@ -1,4 +1,4 @@
-#include "engine/runtime/DelayedCalls.h"
+#include "engine/scene/DelayedCalls.h"
 
 #include <algorithm>
 

@@ -6,7 +6,8 @@
 //             .operation<&Spawner::SpawnTargets>("SpawnTargets");
 //     }
 //
-// Designer record types (plain structs held in lists) describe themselves the same way with RecordBuilder.
+// Designer record types (plain structs held in lists) describe themselves the same way with RecordBuilder
+// (engine/reflect/RecordBuilder.h).
 
 #include <concepts>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <type_traits>
 
 #include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/RecordBuilder.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
@@ -26,52 +28,11 @@ namespace salvo {
 
 namespace detail {
 
-// How the owner of a field is reached from the void pointer the accessors get.
+// The owner of a component's field is reached through the component base.
 template <class Owner>
-Owner& ownerOf(void* self) {
-    if constexpr (std::is_base_of_v<Component, Owner>) {
-        return static_cast<Owner&>(*static_cast<Component*>(self));
-    } else {
-        return *static_cast<Owner*>(self);
-    }
-}
-
-// Gives every handle read into a field the field's name, for the error line when it turns out empty.
-class LabelSetter : public RefVisitor {
-  public:
-    explicit LabelSetter(const char* label) : label_(label) {}
-    void visit(ObjectRef& ref) override { ref.setLabel(label_); }
-    void visit(ComponentRefBase& ref) override { ref.setLabel(label_); }
-    void visit(DesignerEvent& event) override;
-
-  private:
-    const char* label_;
+struct ComponentAccess {
+    static Owner& of(void* self) { return static_cast<Owner&>(*static_cast<Component*>(self)); }
 };
-
-template <class Owner, class T>
-FieldInfo makeField(std::string name, T Owner::*member) {
-    FieldInfo info;
-    info.name = name;
-    info.typeName = FieldTraits<T>::name();
-    // The type description lives as long as the engine, and so does this copy of the name.
-    auto label = std::make_shared<const std::string>(std::move(name));
-    info.read = [member, label](void* self, const Json& data, FieldReader& reader) {
-        T& field = ownerOf<Owner>(self).*member;
-        if (!FieldTraits<T>::read(data, field, reader)) {
-            return false;
-        }
-        LabelSetter setter(label->c_str());
-        FieldTraits<T>::visit(field, setter);
-        return true;
-    };
-    info.write = [member](const void* self) {
-        return FieldTraits<T>::write(ownerOf<Owner>(const_cast<void*>(self)).*member);
-    };
-    info.visitRefs = [member](void* self, RefVisitor& visitor) {
-        FieldTraits<T>::visit(ownerOf<Owner>(self).*member, visitor);
-    };
-    return info;
-}
 
 template <class T>
 struct ArgumentOf {
@@ -146,7 +107,7 @@ class TypeBuilder {
 
     template <class Owner, class F>
     requires std::is_base_of_v<Owner, T> TypeBuilder& field(std::string name, F Owner::*member) {
-        FieldInfo info = detail::makeField<Owner>(std::move(name), member);
+        FieldInfo info = detail::makeField<detail::ComponentAccess<Owner>, F>(std::move(name), member);
         info.defaultValue = FieldTraits<F>::write(T{}.*member);
         info_.fields_.push_back(std::move(info));
         return *this;
@@ -176,57 +137,6 @@ class TypeBuilder {
     TypeInfo& info_;
 };
 
-// Designer records: plain structs with fields, held in lists by behaviours (a level's stats, a wave).
-template <class S>
-class RecordBuilder {
-  public:
-    template <class F>
-    RecordBuilder& field(std::string name, F S::*member) {
-        FieldInfo info = detail::makeField<S>(std::move(name), member);
-        info.defaultValue = FieldTraits<F>::write(S{}.*member);
-        fields_.push_back(std::move(info));
-        return *this;
-    }
-    std::vector<FieldInfo> build() { return std::move(fields_); }
-
-  private:
-    std::vector<FieldInfo> fields_;
-};
-
-template <class S>
-concept Record = !std::is_base_of_v<Component, S> && requires(RecordBuilder<S> & builder) {
-    S::describe(builder);
-};
-
-template <class S>
-const std::vector<FieldInfo>& recordFields() {
-    // Built once on first use and never changed after.
-    static const std::vector<FieldInfo> fields = [] {
-        RecordBuilder<S> builder;
-        S::describe(builder);
-        return builder.build();
-    }();
-    return fields;
-}
-
-bool readRecord(const std::vector<FieldInfo>& fields, void* self, const Json& data, FieldReader& reader);
-Json writeRecord(const std::vector<FieldInfo>& fields, const void* self);
-
-// A record reads from a JSON object of its fields; fields left out keep their defaults.
-template <Record S>
-struct FieldTraits<S> {
-    static std::string name() { return "record"; }
-    static bool read(const Json& data, S& out, FieldReader& reader) {
-        return readRecord(recordFields<S>(), &out, data, reader);
-    }
-    static Json write(const S& value) { return writeRecord(recordFields<S>(), &value); }
-    static void visit(S& value, RefVisitor& visitor) {
-        for (const FieldInfo& field : recordFields<S>()) {
-            field.visitRefs(&value, visitor);
-        }
-    }
-};
-
 template <class T, class Base>
 const TypeInfo& TypeRegistry::add(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "only components are registered");
@@ -245,6 +155,7 @@ const TypeInfo& TypeRegistry::add(std::string name) {
     info->create_ = [raw]() -> std::unique_ptr<Component> {
         auto component = std::make_unique<T>();
         component->type_ = raw;
+        raw->labelEvents(static_cast<void*>(static_cast<Component*>(component.get())));
         return component;
     };
     info->clone_ = [raw](const Component& original) -> std::unique_ptr<Component> {
