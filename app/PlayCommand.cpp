@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
 #include "app/LevelReport.h"

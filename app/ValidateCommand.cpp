@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/reflect/TypeRegistry.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "app/InputTimeline.h"
 #include "engine/reflect/TypeRegistry.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/content/SceneManager.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"

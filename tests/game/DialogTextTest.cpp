@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

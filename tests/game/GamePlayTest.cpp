@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/content/SceneManager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/runtime/Engine.h"
 #include "game/level/GameManager.h"
 #include "kits/npc/HeadshotRelay.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/content/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioBackend.h"

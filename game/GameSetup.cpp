@@ -1,4 +1,4 @@
-#include "app/GameTypes.h"
+#include "game/GameSetup.h"
 
 #include <memory>
 
