@@ -14,13 +14,22 @@ InputTimelineSystem::InputTimelineSystem(Engine& engine, InputTimeline timeline)
 
 void InputTimelineSystem::sampleInput() {
     const Clock& clock = engine_.clock();
-    // A call runs game code, which may reach back into this system: work from a list of our own.
-    const std::vector<TimelineEvent> due = collectDue(clock.frameCount(), clock.time());
-    for (const TimelineEvent& event : due) {
-        engine_.trace("input", event.describe());
+    for (TimelineEvent& event : collectDue(clock.frameCount(), clock.time())) {
         if (event.kind == TimelineEvent::Kind::Call) {
-            makeCall(event);
+            callsDue_.push_back(std::move(event));
+        } else {
+            engine_.trace("input", event.describe());
         }
+    }
+}
+
+void InputTimelineSystem::controlEvents() {
+    // A call runs game code, which may reach back into this system: work from a list of our own.
+    const std::vector<TimelineEvent> calls = std::move(callsDue_);
+    callsDue_.clear();
+    for (const TimelineEvent& event : calls) {
+        engine_.trace("input", event.describe());
+        makeCall(event);
     }
 }
 

@@ -4,7 +4,8 @@
 //
 // Timing: the engine asks for input once the clock has advanced and before it applies the frame's presses,
 // so an event is due on the first frame whose number or scaled time has reached its own, and its key or
-// button counts as pressed on that same frame. Calls are made then too, before any behaviour updates.
+// button counts as pressed on that same frame. Calls due that frame are made where a click on a control
+// lands: after the first-frame hooks, before the every-frame hooks.
 
 #include <cstdint>
 #include <string>
@@ -21,8 +22,10 @@ class InputTimelineSystem : public EngineSystem {
   public:
     InputTimelineSystem(Engine& engine, InputTimeline timeline);
 
-    // Queues the keys, buttons and axes due this frame, traces each event and makes the calls.
+    // Queues the keys, buttons and axes due this frame and traces them; keeps the frame's calls.
     void sampleInput() override;
+    // Traces and makes the calls due this frame.
+    void controlEvents() override;
 
     // Events not yet applied.
     std::size_t pending() const { return pending_.size(); }
@@ -34,6 +37,7 @@ class InputTimelineSystem : public EngineSystem {
 
     Engine& engine_;
     std::vector<TimelineEvent> pending_;  // in file order
+    std::vector<TimelineEvent> callsDue_;  // this frame's, until the control events
     // Taps ("press") go up on the frame after they went down.
     std::vector<Key> keysToLift_;
     std::vector<std::string> buttonsToLift_;

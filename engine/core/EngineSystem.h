@@ -14,6 +14,9 @@ class EngineSystem {
     virtual void beginFrame() {}
     // Step 2: the physics step, with its trigger and collision hooks.
     virtual void physicsStep() {}
+    // Between the first-frame hooks and the every-frame hooks: where a click on an on-screen control lands,
+    // and with it every scripted click or call, so that what they reach has had its first frame.
+    virtual void controlEvents() {}
     // After the after-every-frame hooks, before destruction (the transforms for the frame are final).
     virtual void endFrame() {}
     // A scene is about to replace the current one (before its objects are destroyed).

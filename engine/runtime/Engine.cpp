@@ -74,7 +74,8 @@ void Engine::step() {
 //  1. the clock advances, input is sampled and applied, background scene loads move on, systems begin
 //     the frame;
 //  2. physics steps (trigger and collision hooks run there);
-//  3. first-frame hooks of behaviours that have not had theirs;
+//  3. first-frame hooks of behaviours that have not had theirs; then control events (clicks and scripted
+//     calls);
 //  4. every-frame hooks, in scene order;
 //  5. delayed calls that have come due;
 //  6. timed routines that are due;
@@ -97,6 +98,9 @@ void Engine::step(double realStep) {
         s->physicsStep();
     }
     world_.runStarts();
+    for (const auto& s : systems_) {
+        s->controlEvents();
+    }
     world_.runUpdates();
     delayedCalls_.fireDue(world_, clock_.time());
     routines_.resumeDue();

@@ -22,21 +22,30 @@ struct Seen {
     bool buttonHeld = false;
     bool buttonReleased = false;
     float axis = 0.f;
+    std::size_t marks = 0;  // calls made before this frame's update
 };
 
 class InputWatcher : public Behaviour {
   public:
     std::vector<Seen>* seen = nullptr;
     std::vector<std::pair<std::int64_t, int>>* marks = nullptr;
+    bool started = false;
+    bool startedBeforeFirstMark = false;
 
+    void start() override { started = true; }
     void update() override {
         const VirtualInput& controls = *engine().system<VirtualInput>();
         seen->push_back({engine().clock().frameCount(), engine().keys().pressedThisFrame(Key::A),
                          engine().keys().held(Key::A), engine().keys().releasedThisFrame(Key::A),
                          controls.pressedThisFrame("Fire"), controls.held("Fire"),
-                         controls.releasedThisFrame("Fire"), controls.axis("Horizontal")});
+                         controls.releasedThisFrame("Fire"), controls.axis("Horizontal"), marks->size()});
     }
-    void Mark(int value) { marks->push_back({engine().clock().frameCount(), value}); }
+    void Mark(int value) {
+        if (marks->empty()) {
+            startedBeforeFirstMark = started;
+        }
+        marks->push_back({engine().clock().frameCount(), value});
+    }
 
     static void describe(TypeBuilder<InputWatcher>& type) { type.operation<&InputWatcher::Mark>("Mark"); }
 };
@@ -50,6 +59,7 @@ class InputTimelineSystemTest : public ::testing::Test {
         Ref<InputWatcher> watcher = object->addComponent<InputWatcher>();
         watcher->seen = &seen;
         watcher->marks = &marks;
+        this->watcher = watcher;
         engine.setTraceObserver([this](const TraceEvent& event) {
             if (event.kind == "input") {
                 traced.push_back(event.frame);
@@ -75,6 +85,7 @@ class InputTimelineSystemTest : public ::testing::Test {
     std::vector<Seen> seen;
     std::vector<std::pair<std::int64_t, int>> marks;
     std::vector<std::int64_t> traced;
+    Ref<InputWatcher> watcher;
 };
 
 TEST_F(InputTimelineSystemTest, ATapIsDownOnItsFrameAndUpOnTheNext) {
@@ -115,9 +126,21 @@ TEST_F(InputTimelineSystemTest, TimedEventsHappenOnTheFirstFrameThatReachesTheir
     EXPECT_TRUE(on(4).keyPressed);
     EXPECT_EQ(on(1).axis, 0.5f);
     EXPECT_EQ(on(6).axis, 0.5f);  // an axis keeps its value
-    // The call is made at the start of its frame, before the behaviours' updates.
+    // The call is made in its frame before the behaviours' updates.
+    EXPECT_EQ(on(3).marks, 1u);
     EXPECT_EQ(marks, (std::vector<std::pair<std::int64_t, int>>{{3, 7}}));
     EXPECT_EQ(traced, (std::vector<std::int64_t>{1, 3, 4}));
+}
+
+// A scripted click lands where a click on a control does: on the first frame too, what it reaches has had
+// its first-frame hook, and the frame's updates see what the call did.
+TEST_F(InputTimelineSystemTest, ACallOnTheFirstFrameLandsAfterTheFirstFrameHooks) {
+    play(R"({"events": [{"frame": 1, "call": {"object": "Watcher", "component": "InputWatcher",
+                                               "operation": "Mark", "argument": 5}}]})",
+         1);
+    EXPECT_EQ(marks, (std::vector<std::pair<std::int64_t, int>>{{1, 5}}));
+    EXPECT_TRUE(watcher->startedBeforeFirstMark);
+    EXPECT_EQ(on(1).marks, 1u);
 }
 
 TEST_F(InputTimelineSystemTest, TimeWaitsWhileTheClockStands) {
