@@ -5,11 +5,11 @@
 namespace salvo {
 
 RoutineScheduler::~RoutineScheduler() {
-    for (Entry& entry : entries_) {
-        if (entry.active && entry.frame) {
+    entries_.forEach([](Entry& entry) {
+        if (entry.frame) {
             entry.frame.destroy();
         }
-    }
+    });
 }
 
 RoutineHandle RoutineScheduler::start(ComponentId owner, Routine routine, std::string name) {
@@ -19,14 +19,14 @@ RoutineHandle RoutineScheduler::start(ComponentId owner, Routine routine, std::s
 }
 
 void RoutineScheduler::runFirstStep(RoutineHandle handle) {
-    if (running(handle) && !entries_[handle.index].executing) {
-        step(handle.index);
+    if (running(handle) && entries_.at(handle).state == State::Suspended) {
+        step(handle);
     }
 }
 
 void RoutineScheduler::noteWaiter(RoutineHandle child, RoutineHandle waiter) {
     if (running(child)) {
-        entries_[child.index].waiter = waiter;
+        entries_.at(child).waiter = waiter;
     }
 }
 
@@ -34,65 +34,40 @@ RoutineHandle RoutineScheduler::adopt(ComponentId owner, Routine routine, std::s
     if (!routine.valid()) {
         return {};
     }
-    std::uint32_t index = 0;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back();
-    }
-    Entry& entry = entries_[index];
+    const RoutineHandle handle = entries_.acquire();
+    Entry& entry = entries_.at(handle);
     entry.frame = routine.release();
     entry.frame.promise().scheduler = this;
+    entry.frame.promise().self = handle;
     entry.owner = owner;
     entry.name = std::move(name);
-    entry.active = true;
-    entry.executing = false;
-    entry.stopRequested = false;
-    entry.waiter = {};
-    const RoutineHandle handle{index, entry.generation};
-    entry.frame.promise().self = handle;
     order_.push_back(handle);
-    ++live_;
     return handle;
 }
 
 bool RoutineScheduler::running(RoutineHandle handle) const {
-    if (handle.empty() || handle.index >= entries_.size()) {
-        return false;
-    }
-    const Entry& entry = entries_[handle.index];
-    return entry.active && entry.generation == handle.generation && !entry.stopRequested;
+    const Entry* entry = entries_.find(handle);
+    return entry != nullptr && entry->state != State::Stopping;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
     if (!running(handle)) {
         return;
     }
-    Entry& entry = entries_[handle.index];
-    if (entry.executing) {
+    Entry& entry = entries_.at(handle);
+    if (entry.state == State::Running) {
         // Its own code is on the stack: it is destroyed as soon as it suspends (see step).
-        entry.stopRequested = true;
+        entry.state = State::Stopping;
         return;
     }
-    finish(handle.index);
+    finish(handle);
 }
 
-void RoutineScheduler::finish(std::uint32_t index) {
-    Entry& entry = entries_[index];
-    Routine::Handle frame = entry.frame;
-    entry.frame = nullptr;
-    entry.active = false;
-    entry.stopRequested = false;
-    ++entry.generation;
-    if (entry.generation == 0) {
-        entry.generation = 1;
-    }
-    --live_;
-    free_.push_back(index);
-    // Destroyed last: a local's destructor in the frame may start or stop other routines.
-    frame.destroy();
+void RoutineScheduler::finish(RoutineHandle handle) {
+    const Entry ended = entries_.release(handle);
+    // Destroyed last, with its slot already free: a local's destructor in the frame may start or stop
+    // other routines.
+    ended.frame.destroy();
 }
 
 bool RoutineScheduler::due(const Entry& entry) const {
@@ -110,31 +85,31 @@ bool RoutineScheduler::due(const Entry& entry) const {
     return true;
 }
 
-void RoutineScheduler::step(std::uint32_t index) {
-    Routine::Handle frame = entries_[index].frame;
-    entries_[index].executing = true;
+void RoutineScheduler::step(RoutineHandle handle) {
+    Routine::Handle frame = entries_.at(handle).frame;
+    entries_.at(handle).state = State::Running;
     frame.resume();
-    // entries_ may have grown while the routine ran; index again rather than keep a reference.
-    Entry& entry = entries_[index];
-    entry.executing = false;
+    // The pool may have grown while the routine ran; look the entry up again rather than keep a reference.
+    Entry& entry = entries_.at(handle);
+    const bool stopped = entry.state == State::Stopping;
+    entry.state = State::Suspended;
     std::exception_ptr error = frame.promise().error;
-    const bool ended = frame.done() || entry.stopRequested || error;
-    if (!ended) {
+    if (!frame.done() && !stopped && !error) {
         return;
     }
     const ComponentId owner = entry.owner;
     const std::string name = entry.name;
     const RoutineHandle waiter = entry.waiter;
-    const bool endedByItself = !entry.stopRequested;
-    finish(index);
+    finish(handle);
     if (error && onError_) {
         onError_(owner, name, error);
     }
     // A parent waiting for this routine goes on in the same frame, as if the child's end were its own.
-    if (endedByItself && running(waiter)) {
-        Entry& parent = entries_[waiter.index];
-        if (!parent.executing && parent.frame.promise().wait.kind == Routine::Wait::Kind::Routine) {
-            step(waiter.index);
+    if (!stopped && running(waiter)) {
+        const Entry& parent = entries_.at(waiter);
+        if (parent.state == State::Suspended &&
+            parent.frame.promise().wait.kind == Routine::Wait::Kind::Routine) {
+            step(waiter);
         }
     }
 }
@@ -144,10 +119,10 @@ void RoutineScheduler::resumeDue() {
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const RoutineHandle handle = order_[i];
-        if (!running(handle) || entries_[handle.index].executing || !due(entries_[handle.index])) {
+        if (!running(handle) || entries_.at(handle).state != State::Suspended || !due(entries_.at(handle))) {
             continue;
         }
-        step(handle.index);
+        step(handle);
     }
     std::erase_if(order_, [this](const RoutineHandle& handle) { return !running(handle); });
 }

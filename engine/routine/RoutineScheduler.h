@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/routine/Routine.h"
 #include "engine/handle/Ids.h"
+#include "engine/handle/SlotPool.h"
+#include "engine/routine/Routine.h"
 
 namespace salvo {
 
@@ -41,32 +42,33 @@ class RoutineScheduler {
     // Resumes every routine whose wait is over, in the order they were started.
     void resumeDue();
 
-    std::size_t count() const { return live_; }
+    std::size_t count() const { return entries_.size(); }
     const Clock& clock() const { return clock_; }
 
   private:
+    // Where a started routine is; an ended one has left the pool.
+    enum class State {
+        Suspended,  // waiting for its wait to end (or for its first step)
+        Running,    // its own code is on the stack
+        Stopping,   // stopped while running: destroyed the moment it suspends
+    };
     struct Entry {
         Routine::Handle frame;
         ComponentId owner;
         std::string name;
-        std::uint32_t generation = 1;
-        bool active = false;
-        bool executing = false;
-        bool stopRequested = false;
+        State state = State::Suspended;
         RoutineHandle waiter;  // a routine waiting for this one to end
     };
 
     bool due(const Entry& entry) const;
     friend struct Routine::promise_type;
     void noteWaiter(RoutineHandle child, RoutineHandle waiter);
-    void step(std::uint32_t index);
-    void finish(std::uint32_t index);
+    void step(RoutineHandle handle);
+    void finish(RoutineHandle handle);
 
     const Clock& clock_;
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> free_;
+    SlotPool<Entry, RoutineHandle> entries_;
     std::vector<RoutineHandle> order_;  // start order; ended entries are dropped after each pass
-    std::size_t live_ = 0;
     ErrorHandler onError_;
 };
 

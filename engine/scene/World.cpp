@@ -5,14 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/reflect/FieldReader.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Log.h"
-#include "engine/scene/EngineContext.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EngineContext.h"
 
 namespace salvo {
 
@@ -76,63 +76,37 @@ World::~World() {
 }
 
 GameObject* World::object(ObjectId id) const {
-    if (id.empty() || id.local() || id.index >= objects_.size()) {
-        return nullptr;
-    }
-    const ObjectSlot& slot = objects_[id.index];
-    return slot.generation == id.generation ? slot.object.get() : nullptr;
+    const std::unique_ptr<GameObject>* slot = objects_.find(id);
+    return slot != nullptr ? slot->get() : nullptr;
 }
 
 Component* World::component(ComponentId id) const {
-    if (id.empty() || id.local() || id.index >= components_.size()) {
-        return nullptr;
-    }
-    const ComponentSlot& slot = components_[id.index];
-    return slot.generation == id.generation ? slot.component.get() : nullptr;
+    const std::unique_ptr<Component>* slot = components_.find(id);
+    return slot != nullptr ? slot->get() : nullptr;
 }
 
 GameObject& World::newObject(std::string name, ObjectId parent) {
-    std::uint32_t index = 0;
-    if (!freeObjects_.empty()) {
-        index = freeObjects_.back();
-        freeObjects_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(objects_.size());
-        objects_.emplace_back();
-    }
-    ObjectSlot& slot = objects_[index];
-    const ObjectId id{index, slot.generation};
-    slot.object = std::make_unique<GameObject>(*this, id, std::move(name));
-    GameObject& created = *slot.object;
+    const ObjectId id = objects_.acquire();
+    GameObject& created = *(objects_.at(id) = std::make_unique<GameObject>(*this, id, std::move(name)));
     if (GameObject* p = object(parent)) {
         created.parent_ = parent;
         p->children_.push_back(id);
     }
     order_.push_back(id);
-    ++liveObjects_;
     return created;
 }
 
 Component& World::attach(GameObject& owner, std::unique_ptr<Component> component) {
-    std::uint32_t index = 0;
-    if (!freeComponents_.empty()) {
-        index = freeComponents_.back();
-        freeComponents_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(components_.size());
-        components_.emplace_back();
-    }
-    ComponentSlot& slot = components_[index];
-    const ComponentId id{index, slot.generation};
+    const ComponentId id = components_.acquire();
     component->engine_ = &engine_;
     component->owner_ = owner.id();
     component->id_ = id;
-    slot.component = std::move(component);
+    Component& attached = *(components_.at(id) = std::move(component));
     owner.components_.push_back(id);
-    if (dynamic_cast<Behaviour*>(slot.component.get()) != nullptr) {
+    if (dynamic_cast<Behaviour*>(&attached) != nullptr) {
         behaviours_.push_back(id);
     }
-    return *slot.component;
+    return attached;
 }
 
 ObjectRef World::createObject(std::string name, const ObjectRef& parent) {
@@ -558,13 +532,8 @@ void World::destroyNow(ObjectId id) {
         for (ComponentId c : o->components_) {
             releaseComponent(c);
         }
-        ObjectSlot& slot = objects_[each.index];
-        slot.object.reset();
-        if (++slot.generation == 0) {
-            slot.generation = 1;
-        }
-        freeObjects_.push_back(each.index);
-        --liveObjects_;
+        // The object goes once its slot is free: nothing reaches it by its id while it comes apart.
+        objects_.release(each);
     }
     dirty_ = true;
 }
@@ -589,15 +558,7 @@ void World::destroyComponentNow(ComponentId id) {
 }
 
 void World::releaseComponent(ComponentId id) {
-    ComponentSlot& slot = components_[id.index];
-    if (slot.generation != id.generation) {
-        return;
-    }
-    slot.component.reset();
-    if (++slot.generation == 0) {
-        slot.generation = 1;
-    }
-    freeComponents_.push_back(id.index);
+    components_.release(id);
 }
 
 void World::compact() {

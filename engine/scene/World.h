@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "engine/core/GuardedCall.h"
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
+#include "engine/handle/SlotPool.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
-#include "engine/handle/List.h"
 #include "engine/scene/Prototype.h"
-#include "engine/handle/Ref.h"
 
 namespace salvo {
 
@@ -85,7 +86,7 @@ class World {
     template <class T>
     List<Ref<T>> findObjectsOfType() const;
     std::vector<ObjectRef> roots() const;
-    std::size_t objectCount() const { return liveObjects_; }
+    std::size_t objectCount() const { return objects_.size(); }
     std::size_t behaviourCount() const { return behaviours_.size(); }
 
     // Runs one hook on a behaviour behind the boundary: a throw is logged as one line naming object,
@@ -98,7 +99,8 @@ class World {
         }
     }
     // The one line a failed hook, routine step or call leaves in the log.
-    void logHookError(const Component& component, Hook hook, std::string_view detail, const CaughtError& error);
+    void logHookError(const Component& component, Hook hook, std::string_view detail,
+                      const CaughtError& error);
 
     // Frame steps, in the order the engine calls them.
     void runStarts();
@@ -114,14 +116,6 @@ class World {
     void enabledChanged(Behaviour& behaviour);
 
   private:
-    struct ObjectSlot {
-        std::unique_ptr<GameObject> object;
-        std::uint32_t generation = 1;
-    };
-    struct ComponentSlot {
-        std::unique_ptr<Component> component;
-        std::uint32_t generation = 1;
-    };
     struct PendingDestroy {
         ObjectId object;
         ComponentId component;
@@ -148,15 +142,12 @@ class World {
     void forEachLiveBehaviour(Hook hook, bool startedOnly, Call&& call);
 
     EngineContext& engine_;
-    std::vector<ObjectSlot> objects_;
-    std::vector<std::uint32_t> freeObjects_;
-    std::vector<ComponentSlot> components_;
-    std::vector<std::uint32_t> freeComponents_;
+    SlotPool<std::unique_ptr<GameObject>, ObjectId> objects_;
+    SlotPool<std::unique_ptr<Component>, ComponentId> components_;
     std::vector<ObjectId> order_;          // objects in creation order: the order of lookups
     std::vector<ComponentId> behaviours_;  // behaviours in creation order: the order of hooks
     std::vector<ComponentId> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
-    std::size_t liveObjects_ = 0;
     bool dirty_ = false;  // something was destroyed: compact the order lists at the end of the frame
 };
 
