@@ -36,7 +36,7 @@ class InputTimelineSystem : public EngineSystem {
     void makeCall(const TimelineEvent& event);
 
     Engine& engine_;
-    std::vector<TimelineEvent> pending_;  // in file order
+    std::vector<TimelineEvent> pending_;   // in file order
     std::vector<TimelineEvent> callsDue_;  // this frame's, until the control events
     // Taps ("press") go up on the frame after they went down.
     std::vector<Key> keysToLift_;

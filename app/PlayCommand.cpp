@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
-#include "game/GameSetup.h"
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
 #include "app/LevelReport.h"
@@ -20,6 +19,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/trace/TraceWriter.h"
+#include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "game/level/StoredKeys.h"
 #include "kits/remote/RemoteConfig.h"

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
-#include "game/GameSetup.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/AssetSystem.h"
+#include "game/GameSetup.h"
 
 namespace salvo {
 

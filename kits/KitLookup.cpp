@@ -2,8 +2,8 @@
 
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/scene/EngineContext.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/World.h"
 
 namespace salvo {

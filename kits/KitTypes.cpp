@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "kits/fader/ScreenFader.h"
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"

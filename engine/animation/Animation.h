@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/scene/TypeBuilder.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/handle/List.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

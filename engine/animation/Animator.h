@@ -11,8 +11,8 @@
 
 #include "engine/animation/AnimatorRecords.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/handle/List.h"
+#include "engine/scene/Behaviour.h"
 
 namespace salvo {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/audio/AudioRolloffMode.h"
-#include "engine/math/Vector3.h"
 #include "engine/handle/Ids.h"
+#include "engine/math/Vector3.h"
 
 namespace salvo {
 

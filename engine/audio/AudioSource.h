@@ -10,8 +10,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRolloffMode.h"
 #include "engine/core/Log.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

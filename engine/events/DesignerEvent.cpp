@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "engine/scene/TypeBuilder.h"
-#include "engine/reflect/TypeInfo.h"
 #include "engine/core/Log.h"
-#include "engine/scene/EngineContext.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 
 namespace salvo {

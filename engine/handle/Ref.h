@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/handle/Ids.h"
 #include "engine/core/ScriptError.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 

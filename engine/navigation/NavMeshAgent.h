@@ -8,8 +8,8 @@
 // isOnNavMesh() and hasPath(), refuses destinations, and stays where it is.
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -4,8 +4,8 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/navigation/NavMeshBuildSettings.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

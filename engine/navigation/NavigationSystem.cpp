@@ -157,8 +157,8 @@ bool NavigationSystem::rebuild() {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     log.timing(fmt::format("navigation mesh {} in {:.1f} ms: {} polygons, key {:016x}",
-                         source_ == NavMeshSource::Built ? "built" : "loaded from cache", ms, polygons,
-                         hash));
+                           source_ == NavMeshSource::Built ? "built" : "loaded from cache", ms, polygons,
+                           hash));
 
     crowd_ = AgentCrowd::create(*mesh_, crowdSettings_.maxAgents,
                                 std::max(buildSettings.agentRadius, MinCrowdRadius), problem);

@@ -9,13 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/EngineSystem.h"
 #include "engine/math/Vector3.h"
 #include "engine/navigation/AgentCrowd.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshInput.h"
 #include "engine/navigation/NavigationSettings.h"
-#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 

@@ -11,8 +11,8 @@
 // code one too, so that bodies resting on it wake when it moves.
 
 #include "engine/physics/ColliderShape.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

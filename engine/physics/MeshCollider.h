@@ -4,8 +4,8 @@
 // indices each. A mesh is always static scenery: on an object with a Rigidbody it stays out of the body.
 // The mesh is read when the collider is enabled; edits to the lists take effect when it is enabled again.
 
-#include "engine/physics/Collider.h"
 #include "engine/handle/List.h"
+#include "engine/physics/Collider.h"
 
 namespace salvo {
 

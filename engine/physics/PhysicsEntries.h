@@ -13,11 +13,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/handle/Ids.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/ShapeBuilder.h"
-#include "engine/handle/Ids.h"
 
 namespace salvo {
 

@@ -27,12 +27,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/math/Vector3.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;

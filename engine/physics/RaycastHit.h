@@ -2,10 +2,10 @@
 // What a physics query hit: the object and collider, the rigid body if the object has one, where the hit
 // is, the surface normal there and how far along the query it lies.
 
+#include "engine/handle/Ref.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/handle/Ref.h"
 
 namespace salvo {
 

@@ -10,8 +10,8 @@
 // counted, or not), Impulse and VelocityChange change the velocity at once.
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

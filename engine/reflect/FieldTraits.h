@@ -7,13 +7,13 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/reflect/FieldReader.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/handle/List.h"
-#include "engine/handle/Ref.h"
 
 namespace salvo {
 

@@ -104,7 +104,9 @@ class RecordBuilder {
 
 // A record is a plain struct with describe(RecordBuilder&); components are described by TypeBuilder.
 template <class S>
-concept Record = std::is_class_v<S> && requires(RecordBuilder<S> & builder) { S::describe(builder); };
+concept Record = std::is_class_v<S> && requires(RecordBuilder<S>& builder) {
+    S::describe(builder);
+};
 
 template <class S>
 const std::vector<FieldInfo>& recordFields() {

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-
 namespace salvo {
 
 std::string_view toString(ValueType type) {

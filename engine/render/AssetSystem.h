@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/content/ContentError.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/render/MaterialTable.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/core/EngineSystem.h"
 
 namespace salvo {
 

@@ -1,7 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -2,9 +2,9 @@
 // The stand-in for a mesh renderer: it draws nothing in the headless engine, but it names the shared
 // material its object is drawn with, which is how scripts re-skin a model ("_MainTex" of a gun).
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/render/AssetName.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/reflect/TypeInfo.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/DelayedCalls.h"
 #include "engine/scene/EngineContext.h"

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/core/Log.h"
-#include "engine/scene/EngineContext.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/World.h"
 
 namespace salvo {

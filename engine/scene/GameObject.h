@@ -8,11 +8,11 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/reflect/Value.h"
-#include "engine/scene/Component.h"
 #include "engine/handle/Ids.h"
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
+#include "engine/reflect/Value.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
 namespace salvo {

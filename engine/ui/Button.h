@@ -4,8 +4,8 @@
 // "widget.button".
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -2,10 +2,10 @@
 // An on-screen image: a sprite by name, an override sprite that replaces it while set (a sound button's
 // face), and a fill amount from 0 to 1 (a gun's stat bar). Each actual change is traced as "widget.image".
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/render/AssetName.h"
 #include "engine/render/Color.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -11,8 +11,8 @@
 // The value is already the new one when the event is raised.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

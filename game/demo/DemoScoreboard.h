@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -2,8 +2,8 @@
 // A shell of the demo range, made at run time as a copy of the Shell template. It flies straight at its
 // target and, on arrival, sends "Damage" to the target and its parents, then goes away.
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -2,9 +2,9 @@
 // A demo lookout: casts a ray along its forward axis at a fixed interval and reports every hit, nearest
 // first, in the log and the trace.
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -3,8 +3,8 @@
 // the level designer wired in the scene file and lowers itself (the object is deactivated).
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

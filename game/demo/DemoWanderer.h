@@ -4,8 +4,8 @@
 // around obstacles.
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

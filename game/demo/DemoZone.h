@@ -2,8 +2,8 @@
 // A demo trigger zone: raises its designer event each time a collider enters it, and logs who it was.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

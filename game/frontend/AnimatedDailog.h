@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/scene/TypeBuilder.h"
-#include "engine/routine/Routine.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
 
 namespace salvo {

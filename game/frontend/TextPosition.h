@@ -3,8 +3,8 @@
 // so floating labels (rewards, hit notes) do not all land on top of each other.
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

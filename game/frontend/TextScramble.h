@@ -2,8 +2,8 @@
 // The cash label of the menus: each time it is shown, the stored cash balance rolls into the UI text on
 // the same object, its digits scrambling until they settle.
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/content/SceneManager.h"
-#include "engine/routine/Routine.h"
 #include "engine/handle/Ref.h"
+#include "engine/routine/Routine.h"
 
 namespace salvo {
 

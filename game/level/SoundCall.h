@@ -6,10 +6,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/scene/TypeBuilder.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -2,8 +2,8 @@
 // Lets designer events switch an object on or off (a cutscene camera leaving, a helicopter flying off, a
 // hint appearing): put it on the object to switch and wire the event to its "SetActive".
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -2,8 +2,8 @@
 // An object that switches itself off a moment after it is switched on (a hint, a flash, a marker): each
 // time it is enabled it deactivates its object DelaySeconds of scaled time later.
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

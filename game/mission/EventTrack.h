@@ -4,10 +4,10 @@
 // its own story without anyone pressing a control. Switching its object off stops the track.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/handle/List.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/handle/List.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

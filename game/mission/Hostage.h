@@ -4,8 +4,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

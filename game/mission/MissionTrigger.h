@@ -3,8 +3,8 @@
 // unless it stands for the jeep, and raises the designer's event each time the player enters.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -3,8 +3,8 @@
 // still while the game is paused.
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

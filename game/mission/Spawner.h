@@ -4,11 +4,11 @@
 // points wave after wave, counts each reported death as a kill and raises the designer's wave events.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
-#include "engine/routine/Routine.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/mission/Waves.h"
 
 namespace salvo {

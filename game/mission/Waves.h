@@ -2,9 +2,9 @@
 // One wave after the first of a create-mode wave spawner, as the level designer sets it: how many enemies
 // it brings and how many of them may be alive at once.
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

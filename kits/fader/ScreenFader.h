@@ -22,10 +22,10 @@
 #include <deque>
 #include <string>
 
-#include "engine/reflect/Value.h"
-#include "engine/routine/Routine.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/handle/Ref.h"
+#include "engine/reflect/Value.h"
+#include "engine/routine/Routine.h"
 
 namespace salvo {
 

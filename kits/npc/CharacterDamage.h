@@ -4,8 +4,8 @@
 // spawner's death report, with the enemy as argument). The body is removed a while after death.
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

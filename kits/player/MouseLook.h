@@ -2,8 +2,8 @@
 // The player's look control settings: how fast dragging turns the view. It takes the stored look
 // sensitivity when it starts; the settings sliders write both values while the game runs.
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

@@ -3,8 +3,8 @@
 // first time the hit points drop below 1 the level controller is asked to fail the level after 2 seconds
 // and the player object is told "Die" (its other components play the death).
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

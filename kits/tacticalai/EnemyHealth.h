@@ -3,8 +3,8 @@
 // reports its death once to the level's wave spawner (the first active one, reached by its registered name)
 // so the kill is counted and the wave can be cleared. The body is removed a while after death.
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo {
 

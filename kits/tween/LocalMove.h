@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/math/Vector3.h"
 #include "engine/handle/Ref.h"
+#include "engine/math/Vector3.h"
 #include "kits/tween/Tween.h"
 
 namespace salvo {

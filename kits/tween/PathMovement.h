@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "engine/math/Vector3.h"
 #include "engine/handle/List.h"
+#include "engine/math/Vector3.h"
 #include "kits/tween/TweenComponent.h"
 
 namespace salvo {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 #include "kits/tween/Tween.h"
 
 namespace salvo {

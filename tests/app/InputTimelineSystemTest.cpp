@@ -4,9 +4,9 @@
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
 #include "engine/core/VirtualInput.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 
 namespace salvo::testing {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/GameSetup.h"
 #include "app/InputTimeline.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/GameSetup.h"
 
 namespace salvo::testing {
 namespace {

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "game/GameSetup.h"
 #include "engine/content/SceneManager.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlay.h"
 #include "kits/npc/CharacterDamage.h"

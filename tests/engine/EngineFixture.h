@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 
 namespace salvo::testing {

@@ -13,12 +13,12 @@
 #include <tuple>
 #include <vector>
 
-#include "game/GameSetup.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Text.h"
+#include "game/GameSetup.h"
 #include "game/frontend/AnimatedDailog.h"
 #include "game/frontend/TextPosition.h"
 #include "game/frontend/TextScramble.h"

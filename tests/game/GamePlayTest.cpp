@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/GameSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/content/SceneManager.h"
@@ -19,6 +18,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/GameSetup.h"
 #include "game/frontend/AnimatedDailog.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlay.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/GameSetup.h"
 #include "engine/runtime/Engine.h"
+#include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "kits/npc/HeadshotRelay.h"
 

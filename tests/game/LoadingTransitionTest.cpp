@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/GameSetup.h"
 #include "engine/content/SceneManager.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
+#include "game/GameSetup.h"
 #include "game/level/LoadingTransition.h"
 #include "tests/game/GameTestSupport.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/GameSetup.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -20,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/GameSetup.h"
 #include "game/level/SoundCall.h"
 #include "game/mission/AutoDeactivate.h"
 #include "game/mission/CustomTrigger.h"

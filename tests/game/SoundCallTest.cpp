@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "game/GameSetup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/content/SceneManager.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/GameSetup.h"
 #include "game/level/SoundCall.h"
 #include "tests/game/GameTestSupport.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/events/DesignerEvent.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "game/mission/Spawner.h"
 #include "tests/game/GameTestSupport.h"

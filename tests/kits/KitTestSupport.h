@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/VirtualInput.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "kits/KitTypes.h"
 #include "kits/fader/ScreenFader.h"
