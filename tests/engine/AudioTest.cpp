@@ -68,6 +68,16 @@ class AudioTest : public EngineTest {
         return source;
     }
     AudioClipRef clip(const std::string& name) { return audio->clip(name); }
+    // What the output hears of one one-shot from a fresh source set up so; the source is gone afterwards.
+    AudioPlayback heardOnce(const std::function<void(AudioSource&)>& setUp, float volumeScale = 1.f) {
+        AudioSource& source = sourceOn("Source", setUp);
+        heard->clear();
+        source.playOneShot(clip("Click"), volumeScale);
+        engine.step();
+        world.destroy(source.object());
+        EXPECT_EQ(heard->played().size(), 1u);
+        return heard->played().empty() ? AudioPlayback{} : heard->played()[0];
+    }
 
     HeadlessAudioBackend* heard = nullptr;
     AudioSystem* audio = nullptr;
@@ -125,19 +135,16 @@ TEST_F(AudioTest, SettingsOutOfRangeAreClampedWhenASoundStarts) {
         {NAN, 1.f, 0.f, 1.f, 0.f, 1.f, 0.f},    // a volume not a number is silent
     };
     for (const Case& c : cases) {
-        AudioSource& s = sourceOn("Source", [&](AudioSource& source) {
-            source.volume = c.volume;
-            source.pitch = c.pitch;
-            source.spatialBlend = c.blend;
-        });
-        heard->clear();
-        s.playOneShot(clip("Click"), c.scale);
-        engine.step();
-        ASSERT_EQ(heard->played().size(), 1u);
-        EXPECT_FLOAT_EQ(heard->played()[0].volume, c.heardVolume);
-        EXPECT_FLOAT_EQ(heard->played()[0].pitch, c.heardPitch);
-        EXPECT_FLOAT_EQ(heard->played()[0].spatial.spatialBlend, c.heardBlend);
-        world.destroy(s.object());
+        const AudioPlayback p = heardOnce(
+            [&](AudioSource& source) {
+                source.volume = c.volume;
+                source.pitch = c.pitch;
+                source.spatialBlend = c.blend;
+            },
+            c.scale);
+        EXPECT_FLOAT_EQ(p.volume, c.heardVolume);
+        EXPECT_FLOAT_EQ(p.pitch, c.heardPitch);
+        EXPECT_FLOAT_EQ(p.spatial.spatialBlend, c.heardBlend);
     }
 }
 
@@ -154,20 +161,15 @@ TEST_F(AudioTest, DistancesAndDopplerOutOfRangeAreClampedWhenASoundStarts) {
         {1.f, 800.f, NAN, 1.f, 800.f, 800.f},  // the default end, but not before the start
     };
     for (const Case& c : cases) {
-        AudioSource& s = sourceOn("Source", [&](AudioSource& source) {
+        const auto setUp = [&](AudioSource& source) {
             source.dopplerLevel = c.doppler;
             source.minDistance = c.minDistance;
             source.maxDistance = c.maxDistance;
-        });
-        heard->clear();
-        s.playOneShot(clip("Click"));
-        engine.step();
-        ASSERT_EQ(heard->played().size(), 1u);
-        const AudioSpatialSettings& spatial = heard->played()[0].spatial;
+        };
+        const AudioSpatialSettings spatial = heardOnce(setUp).spatial;
         EXPECT_FLOAT_EQ(spatial.dopplerLevel, c.heardDoppler);
         EXPECT_FLOAT_EQ(spatial.minDistance, c.heardMin);
         EXPECT_FLOAT_EQ(spatial.maxDistance, c.heardMax);
-        world.destroy(s.object());
     }
 }
 
