@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/audio/AudioRolloffMode.h"
+#include "engine/audio/AudioSpatialSettings.h"
 #include "engine/handle/Ids.h"
 #include "engine/math/Vector3.h"
 
@@ -22,14 +22,7 @@ struct AudioPlayback {
     double length = 0.0;  // the clip's length in seconds at pitch 1
     float volume = 1.f;   // the source's volume, times the one-shot's scale
     float pitch = 1.f;
-    float spatialBlend = 0.f;
-    float dopplerLevel = 1.f;
-    bool bypassEffects = false;
-    bool bypassListenerEffects = false;
-    bool bypassReverbZones = false;
-    float minDistance = 1.f;
-    float maxDistance = 500.f;
-    AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+    AudioSpatialSettings spatial;  // the source's, in range
     bool oneShot = false;
     bool loop = false;
     Vector3 position;  // where the source was when the sound started

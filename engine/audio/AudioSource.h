@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioRolloffMode.h"
+#include "engine/audio/AudioSpatialSettings.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/TypeBuilder.h"
@@ -17,23 +17,17 @@ namespace salvo {
 
 class AudioSystem;
 
-class AudioSource : public Behaviour {
+// The 3D settings are the source's own fields (scene files name them one by one, as "spatialBlend" or
+// "maxDistance"), kept in the struct the audio output receives them in.
+class AudioSource : public Behaviour, public AudioSpatialSettings {
   public:
-    // Settings, taken when play() or playOneShot() is called: changing them later does not change a
-    // sound already played. Out-of-range values are clamped then (volume, one-shot scale and spatial
-    // blend 0 to 1, pitch 0.01 to 3, Doppler level 0 to 5); one that is not a number reads as its
-    // default (a volume as 0).
+    // Settings, these and the 3D ones, taken when play() or playOneShot() is called: changing them later
+    // does not change a sound already played. Out-of-range values are clamped then (volume, one-shot
+    // scale and spatial blend 0 to 1, pitch 0.01 to 3, Doppler level 0 to 5, distances not negative);
+    // one that is not a number reads as its default (a volume as 0).
     AudioClipRef clip;
     float volume = 1.f;
-    float pitch = 1.f;         // also the playback speed: a clip at pitch 2 lasts half its length
-    float spatialBlend = 0.f;  // 0 = flat 2D, 1 = fully 3D
-    float dopplerLevel = 1.f;
-    bool bypassEffects = false;
-    bool bypassListenerEffects = false;
-    bool bypassReverbZones = false;
-    float minDistance = 1.f;
-    float maxDistance = 500.f;
-    AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+    float pitch = 1.f;        // also the playback speed: a clip at pitch 2 lasts half its length
     bool playOnAwake = true;  // plays `clip` each time the source becomes active and enabled
     bool loop = false;        // for `clip` played with play(); one-shots never loop
 

@@ -27,6 +27,20 @@ float clamped(float value, float low, float high, float otherwise) {
     return std::isfinite(value) ? std::clamp(value, low, high) : otherwise;
 }
 
+// A source's 3D settings as the output hears them: each in its range, one that is not a number at its
+// default, and the fade never ending before it starts.
+AudioSpatialSettings inRange(const AudioSpatialSettings& given) {
+    constexpr float Far = std::numeric_limits<float>::max();
+    const AudioSpatialSettings defaults;
+    AudioSpatialSettings heard = given;
+    heard.spatialBlend = clamped(given.spatialBlend, 0.f, 1.f, defaults.spatialBlend);
+    heard.dopplerLevel = clamped(given.dopplerLevel, 0.f, MaxDopplerLevel, defaults.dopplerLevel);
+    heard.minDistance = clamped(given.minDistance, 0.f, Far, defaults.minDistance);
+    heard.maxDistance =
+        clamped(given.maxDistance, heard.minDistance, Far, std::max(heard.minDistance, defaults.maxDistance));
+    return heard;
+}
+
 std::uint64_t key(ObjectId id) {
     return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
@@ -196,15 +210,7 @@ void AudioSystem::start(const AudioSource& source, const AudioClipRef& clip, flo
     p.length = declared.length;
     p.volume = clamped(source.volume, 0.f, 1.f, 0.f) * clamped(volumeScale, 0.f, 1.f, 0.f);
     p.pitch = clamped(source.pitch, MinPitch, MaxPitch, 1.f);
-    p.spatialBlend = clamped(source.spatialBlend, 0.f, 1.f, 0.f);
-    p.dopplerLevel = clamped(source.dopplerLevel, 0.f, MaxDopplerLevel, 1.f);
-    p.bypassEffects = source.bypassEffects;
-    p.bypassListenerEffects = source.bypassListenerEffects;
-    p.bypassReverbZones = source.bypassReverbZones;
-    p.minDistance = clamped(source.minDistance, 0.f, std::numeric_limits<float>::max(), 1.f);
-    p.maxDistance = clamped(source.maxDistance, p.minDistance, std::numeric_limits<float>::max(),
-                            std::max(p.minDistance, 500.f));
-    p.rolloffMode = source.rolloffMode;
+    p.spatial = inRange(source);
     p.oneShot = oneShot;
     p.loop = !oneShot && source.loop;
     p.position = source.transform().position();

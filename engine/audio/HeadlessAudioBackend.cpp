@@ -12,7 +12,7 @@ void HeadlessAudioBackend::start(const AudioPlayback& playback) {
                                  {"clip", playback.clip},
                                  {"volume", playback.volume},
                                  {"pitch", playback.pitch},
-                                 {"spatialBlend", playback.spatialBlend},
+                                 {"spatialBlend", playback.spatial.spatialBlend},
                                  {"oneShot", playback.oneShot},
                                  {"loop", playback.loop}});
 }

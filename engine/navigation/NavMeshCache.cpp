@@ -1,10 +1,8 @@
 #include "engine/navigation/NavMeshCache.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -13,6 +11,7 @@
 #include <DetourNavMesh.h>
 #include <fmt/format.h>
 
+#include "engine/core/UserFolders.h"
 #include "engine/navigation/StableHash.h"
 
 namespace salvo {
@@ -56,32 +55,10 @@ std::optional<Header> decode(const std::vector<unsigned char>& bytes) {
     return h;
 }
 
-std::filesystem::path home() {
-    if (const char* value = std::getenv("HOME"); value && *value) {
-        return value;
-    }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir) {
-        return found->pw_dir;
-    }
-    return std::filesystem::temp_directory_path();
-}
-
 }  // namespace
 
 std::filesystem::path NavMeshCache::defaultDirectory() {
-    std::filesystem::path cacheHome;
-    // XDG: a relative XDG_CACHE_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        cacheHome = xdg;
-    } else {
-        cacheHome = home() / ".cache";
-    }
-    return cacheHome / "salvo" / "navmesh";
+    return userCacheFolder() / "navmesh";
 }
 
 std::filesystem::path NavMeshCache::fileFor(std::uint64_t hash) const {

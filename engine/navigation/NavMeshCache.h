@@ -34,7 +34,8 @@ class NavMeshCache {
 
     explicit NavMeshCache(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-    // $XDG_CACHE_HOME/salvo/navmesh, or ~/.cache/salvo/navmesh when XDG_CACHE_HOME is unset or relative.
+    // navmesh in the user's cache folder (userCacheFolder: $XDG_CACHE_HOME/salvo, or ~/.cache/salvo when
+    // XDG_CACHE_HOME is unset, empty or relative).
     static std::filesystem::path defaultDirectory();
 
     const std::filesystem::path& directory() const { return directory_; }

@@ -12,7 +12,7 @@ namespace salvo {
 
 namespace {
 
-std::string keyList(std::initializer_list<std::string_view> keys) {
+std::string keyList(std::span<const std::string_view> keys) {
     std::string text = "name";
     for (std::string_view key : keys) {
         text += fmt::format(", {}", key);
@@ -32,7 +32,7 @@ void AssetList::report(std::vector<ContentError>& errors, const AssetEntry& entr
 }
 
 AssetList readAssetList(const std::filesystem::path& contentDir, std::string_view fileName,
-                        std::string_view listKey, std::initializer_list<std::string_view> allowedKeys,
+                        std::string_view listKey, std::span<const std::string_view> allowedKeys,
                         std::vector<ContentError>& errors) {
     AssetList list;
     const std::filesystem::path path = contentDir / fileName;

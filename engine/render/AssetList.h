@@ -8,8 +8,8 @@
 // each kind's library reads its own keys from the entries.
 
 #include <filesystem>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +38,7 @@ struct AssetList {
 // declared yet). Every fault is one content error; entries without a usable name, or with a name
 // declared before, are left out. Keys other than "name" and the allowed ones are reported and ignored.
 AssetList readAssetList(const std::filesystem::path& contentDir, std::string_view fileName,
-                        std::string_view listKey, std::initializer_list<std::string_view> allowedKeys,
+                        std::string_view listKey, std::span<const std::string_view> allowedKeys,
                         std::vector<ContentError>& errors);
 
 // The optional "file" of an entry: a relative path inside the content folder (nothing is opened: the

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "engine/render/AssetName.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace salvo {
 
 class Engine;
-class TextureLibrary;
 
 class Material {
   public:

@@ -1,5 +1,7 @@
 #include "engine/render/MaterialTable.h"
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "engine/render/AssetList.h"
@@ -11,7 +13,8 @@ MaterialTable::MaterialTable(Engine* engine, const TextureLibrary* textures)
     : engine_(engine), textures_(textures) {}
 
 void MaterialTable::load(const std::filesystem::path& contentDir, std::vector<ContentError>& errors) {
-    const AssetList list = readAssetList(contentDir, FileName, "materials", {"textures"}, errors);
+    static constexpr std::array<std::string_view, 1> Keys = {"textures"};
+    const AssetList list = readAssetList(contentDir, FileName, "materials", Keys, errors);
     for (const AssetEntry& entry : list.entries) {
         Material::Textures defaults;
         if (entry.data.contains("textures")) {

@@ -13,11 +13,11 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/render/Material.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace salvo {
 
 class Engine;
-class TextureLibrary;
 
 class MaterialTable {
   public:

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/AssetList.h"
-
 namespace salvo {
 
 namespace {
@@ -29,28 +27,9 @@ std::optional<SpriteRect> readRect(const AssetList& list, const AssetEntry& entr
 
 }  // namespace
 
-SpriteLibrary SpriteLibrary::load(const std::filesystem::path& contentDir,
-                                  std::vector<ContentError>& errors) {
-    SpriteLibrary library;
-    const AssetList list = readAssetList(contentDir, FileName, "sprites", {"file", "rect"}, errors);
-    for (const AssetEntry& entry : list.entries) {
-        library.add({entry.name, readAssetFile(list, entry, errors), readRect(list, entry, errors)});
-    }
-    return library;
-}
-
-bool SpriteLibrary::add(Sprite sprite) {
-    if (sprite.name.empty() || sprites_.contains(sprite.name)) {
-        return false;
-    }
-    std::string name = sprite.name;
-    sprites_.emplace(std::move(name), std::move(sprite));
-    return true;
-}
-
-const Sprite* SpriteLibrary::find(std::string_view name) const {
-    const auto it = sprites_.find(name);
-    return it != sprites_.end() ? &it->second : nullptr;
+Sprite Sprite::read(const AssetList& list, const AssetEntry& entry, std::vector<ContentError>& errors) {
+    // A braced list is read from left to right: a bad file is reported before a bad rectangle.
+    return {entry.name, readAssetFile(list, entry, errors), readRect(list, entry, errors)};
 }
 
 }  // namespace salvo

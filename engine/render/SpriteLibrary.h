@@ -4,15 +4,13 @@
 //   {"sprites": ["Lock", {"name": "Sound_On", "file": "ui/menu.png", "rect": [0, 0, 64, 64]}]}
 // "rect" is the sprite's part of its image in pixels: [x, y, width, height].
 
-#include <cstddef>
-#include <filesystem>
-#include <map>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/content/ContentError.h"
+#include "engine/render/NamedAssetLibrary.h"
 
 namespace salvo {
 
@@ -26,26 +24,17 @@ struct SpriteRect {
 };
 
 struct Sprite {
+    static constexpr std::string_view FileName = "sprites.json";
+    static constexpr std::string_view ListKey = "sprites";
+    static constexpr std::array<std::string_view, 2> EntryKeys = {"file", "rect"};
+
     std::string name;
     std::string file;                // relative to the content folder; empty when not given
     std::optional<SpriteRect> rect;  // the whole image when not given
+
+    static Sprite read(const AssetList& list, const AssetEntry& entry, std::vector<ContentError>& errors);
 };
 
-class SpriteLibrary {
-  public:
-    static constexpr std::string_view FileName = "sprites.json";
-
-    // Reads the content folder's list; a missing file gives an empty library, faults go to errors.
-    static SpriteLibrary load(const std::filesystem::path& contentDir, std::vector<ContentError>& errors);
-
-    // False when the name is empty or taken.
-    bool add(Sprite sprite);
-    const Sprite* find(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
-    std::size_t size() const { return sprites_.size(); }
-
-  private:
-    std::map<std::string, Sprite, std::less<>> sprites_;
-};
+using SpriteLibrary = NamedAssetLibrary<Sprite>;
 
 }  // namespace salvo

@@ -1,17 +1,15 @@
 #include "engine/store/PreferenceStore.h"
 
 #include <fmt/format.h>
-#include <pwd.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <utility>
-#include <vector>
 
+#include "engine/core/UserFolders.h"
 #include "engine/store/StoreFile.h"
 
 namespace salvo {
@@ -268,21 +266,6 @@ int bindKey(sqlite3_stmt* statement, std::string_view key) {
     return sqlite3_bind_blob64(statement, 1, bytes, key.size(), SQLITE_STATIC);
 }
 
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return home;
-    }
-    // No HOME (a bare service environment): the password database still knows the user's home.
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir) {
-        return found->pw_dir;
-    }
-    return std::filesystem::current_path();
-}
-
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path path, Log& log) : path_(std::move(path)), log_(&log) {
@@ -350,15 +333,7 @@ PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
 
 std::filesystem::path PreferenceStore::defaultPath() {
-    std::filesystem::path dataHome;
-    // XDG: a relative XDG_DATA_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        dataHome = xdg;
-    } else {
-        dataHome = homeFolder() / ".local" / "share";
-    }
-    return dataHome / "salvo" / "preferences.sqlite";
+    return userDataFolder() / "preferences.sqlite";
 }
 
 std::optional<std::pair<int, int64_t>> PreferenceStore::read(std::string_view key) const {

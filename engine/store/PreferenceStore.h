@@ -32,8 +32,8 @@ class PreferenceStore {
     PreferenceStore(PreferenceStore&&) noexcept;
     PreferenceStore& operator=(PreferenceStore&&) noexcept;
 
-    // `$XDG_DATA_HOME/salvo/preferences.sqlite`, or under `$HOME/.local/share` when XDG_DATA_HOME is unset,
-    // empty or relative.
+    // preferences.sqlite in the user's data folder (userDataFolder: `$XDG_DATA_HOME/salvo`, or
+    // `~/.local/share/salvo` when XDG_DATA_HOME is unset, empty or relative).
     static std::filesystem::path defaultPath();
 
     // A key saved with the other type reads as the default, as does a missing key.

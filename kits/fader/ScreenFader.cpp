@@ -1,10 +1,11 @@
 #include "kits/fader/ScreenFader.h"
 
 #include <cmath>
-#include <exception>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
@@ -115,11 +116,10 @@ bool ScreenFader::startRoutine(Step& step) {
             routine.routine));
         return true;
     }
-    try {
-        step.running = behaviour->startRoutine(routine.routine, routine.argument);
-    } catch (const std::exception& error) {
+    if (const std::optional<CaughtError> error =
+            guardedCall([&] { step.running = behaviour->startRoutine(routine.routine, routine.argument); })) {
         engine_.log().error(
-            fmt::format("ScreenFader: routine '{}' could not start: {}", routine.routine, error.what()));
+            fmt::format("ScreenFader: routine '{}' could not start: {}", routine.routine, error->what));
         return true;
     }
     if (step.running.empty()) {

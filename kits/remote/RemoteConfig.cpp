@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/content/ContentFile.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Platform.h"
 #include "engine/runtime/Engine.h"
 #include "kits/remote/HttpTransfer.h"
@@ -173,12 +174,8 @@ void RemoteConfig::complete(ParsedConfig parsed) {
     if (!handler) {
         return;
     }
-    try {
-        handler(result);
-    } catch (const std::exception& e) {
-        engine_.log().error(fmt::format("Error in the remote config handler: {}", e.what()));
-    } catch (...) {
-        engine_.log().error("Error in the remote config handler: unknown exception");
+    if (const std::optional<CaughtError> error = guardedCall([&] { handler(result); })) {
+        engine_.log().error(fmt::format("Error in the remote config handler: {}", error->what));
     }
 }
 

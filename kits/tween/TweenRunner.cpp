@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/runtime/Engine.h"
 
 namespace salvo {
@@ -154,16 +156,13 @@ bool TweenRunner::stillBound(const Entry& entry) const {
 template <class Body>
 bool TweenRunner::guarded(Entry& entry, Body&& body) {
     ++busy_;
-    bool ok = true;
-    try {
-        body();
-    } catch (const std::exception& error) {
-        engine_.log().error(fmt::format("{}: {}; the tween is stopped", entry.tween.label, error.what()));
-        entry.dead = true;
-        ok = false;
-    }
+    const std::optional<CaughtError> error = guardedCall(std::forward<Body>(body));
     --busy_;
-    return ok;
+    if (error) {
+        engine_.log().error(fmt::format("{}: {}; the tween is stopped", entry.tween.label, error->what));
+        entry.dead = true;
+    }
+    return !error;
 }
 
 void TweenRunner::advance(double scaledStep, double realStep) {

@@ -68,6 +68,16 @@ class AudioTest : public EngineTest {
         return source;
     }
     AudioClipRef clip(const std::string& name) { return audio->clip(name); }
+    // What the output hears of one one-shot from a fresh source set up so; the source is gone afterwards.
+    AudioPlayback heardOnce(const std::function<void(AudioSource&)>& setUp, float volumeScale = 1.f) {
+        AudioSource& source = sourceOn("Source", setUp);
+        heard->clear();
+        source.playOneShot(clip("Click"), volumeScale);
+        engine.step();
+        world.destroy(source.object());
+        EXPECT_EQ(heard->played().size(), 1u);
+        return heard->played().empty() ? AudioPlayback{} : heard->played()[0];
+    }
 
     HeadlessAudioBackend* heard = nullptr;
     AudioSystem* audio = nullptr;
@@ -97,11 +107,11 @@ TEST_F(AudioTest, AOneShotIsHeardAtTheEndOfItsFrameWithTheSourcesSettings) {
     EXPECT_EQ(p.file, "ui/click.wav");
     EXPECT_FLOAT_EQ(p.volume, 0.4f);
     EXPECT_FLOAT_EQ(p.pitch, 0.94f);
-    EXPECT_FLOAT_EQ(p.spatialBlend, 1.f);
-    EXPECT_FLOAT_EQ(p.dopplerLevel, 0.f);
-    EXPECT_TRUE(p.bypassEffects && p.bypassListenerEffects && p.bypassReverbZones);
-    EXPECT_FLOAT_EQ(p.maxDistance, 10.f);
-    EXPECT_EQ(p.rolloffMode, AudioRolloffMode::Linear);
+    EXPECT_FLOAT_EQ(p.spatial.spatialBlend, 1.f);
+    EXPECT_FLOAT_EQ(p.spatial.dopplerLevel, 0.f);
+    EXPECT_TRUE(p.spatial.bypassEffects && p.spatial.bypassListenerEffects && p.spatial.bypassReverbZones);
+    EXPECT_FLOAT_EQ(p.spatial.maxDistance, 10.f);
+    EXPECT_EQ(p.spatial.rolloffMode, AudioRolloffMode::Linear);
     EXPECT_TRUE(p.oneShot);
     EXPECT_FALSE(p.loop);
     EXPECT_FLOAT_EQ(p.position.y, 2.f);
@@ -125,19 +135,41 @@ TEST_F(AudioTest, SettingsOutOfRangeAreClampedWhenASoundStarts) {
         {NAN, 1.f, 0.f, 1.f, 0.f, 1.f, 0.f},    // a volume not a number is silent
     };
     for (const Case& c : cases) {
-        AudioSource& s = sourceOn("Source", [&](AudioSource& source) {
-            source.volume = c.volume;
-            source.pitch = c.pitch;
-            source.spatialBlend = c.blend;
-        });
-        heard->clear();
-        s.playOneShot(clip("Click"), c.scale);
-        engine.step();
-        ASSERT_EQ(heard->played().size(), 1u);
-        EXPECT_FLOAT_EQ(heard->played()[0].volume, c.heardVolume);
-        EXPECT_FLOAT_EQ(heard->played()[0].pitch, c.heardPitch);
-        EXPECT_FLOAT_EQ(heard->played()[0].spatialBlend, c.heardBlend);
-        world.destroy(s.object());
+        const AudioPlayback p = heardOnce(
+            [&](AudioSource& source) {
+                source.volume = c.volume;
+                source.pitch = c.pitch;
+                source.spatialBlend = c.blend;
+            },
+            c.scale);
+        EXPECT_FLOAT_EQ(p.volume, c.heardVolume);
+        EXPECT_FLOAT_EQ(p.pitch, c.heardPitch);
+        EXPECT_FLOAT_EQ(p.spatial.spatialBlend, c.heardBlend);
+    }
+}
+
+TEST_F(AudioTest, DistancesAndDopplerOutOfRangeAreClampedWhenASoundStarts) {
+    struct Case {
+        float doppler, minDistance, maxDistance;
+        float heardDoppler, heardMin, heardMax;
+    };
+    const std::vector<Case> cases = {
+        {7.f, 2.f, 40.f, 5.f, 2.f, 40.f},      // Doppler level at most 5
+        {-1.f, -3.f, 40.f, 0.f, 0.f, 40.f},    // neither below 0
+        {1.f, 20.f, 5.f, 1.f, 20.f, 20.f},     // the fade does not end before it starts
+        {NAN, NAN, NAN, 1.f, 1.f, 500.f},      // not numbers: the defaults
+        {1.f, 800.f, NAN, 1.f, 800.f, 800.f},  // the default end, but not before the start
+    };
+    for (const Case& c : cases) {
+        const auto setUp = [&](AudioSource& source) {
+            source.dopplerLevel = c.doppler;
+            source.minDistance = c.minDistance;
+            source.maxDistance = c.maxDistance;
+        };
+        const AudioSpatialSettings spatial = heardOnce(setUp).spatial;
+        EXPECT_FLOAT_EQ(spatial.dopplerLevel, c.heardDoppler);
+        EXPECT_FLOAT_EQ(spatial.minDistance, c.heardMin);
+        EXPECT_FLOAT_EQ(spatial.maxDistance, c.heardMax);
     }
 }
 
@@ -359,6 +391,34 @@ class ContentFolder {
   private:
     std::filesystem::path dir_;
 };
+
+// The 3D settings live in a base of the source: each name a scene file uses must still land in its own
+// setting, and the fields around them must not be overwritten.
+TEST(AudioContent, EverySettingASceneFileNamesReachesTheSource) {
+    ContentFolder content("settings");
+    content.write("build.json", R"({"scenes": ["Level"]})");
+    content.write("scenes/Level.json", R"({"objects": [{"name": "Speaker", "components": [{
+        "type": "AudioSource", "fields": {"volume": 0.25, "pitch": 1.5, "spatialBlend": 0.75,
+            "dopplerLevel": 2.5, "bypassEffects": true, "bypassListenerEffects": false, "bypassReverbZones": true,
+            "minDistance": 3, "maxDistance": 30, "rolloffMode": "custom", "playOnAwake": false, "loop": true}}]}]})");
+    Engine engine(testSettings(content.dir()));
+    registerAudioTypes(engine.types());
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Level"));
+    EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+    const AudioSource& s = *engine.world().find("Speaker")->getComponent<AudioSource>();
+    EXPECT_FLOAT_EQ(s.volume, 0.25f);
+    EXPECT_FLOAT_EQ(s.pitch, 1.5f);
+    EXPECT_FLOAT_EQ(s.spatialBlend, 0.75f);
+    EXPECT_FLOAT_EQ(s.dopplerLevel, 2.5f);
+    EXPECT_TRUE(s.bypassEffects);
+    EXPECT_FALSE(s.bypassListenerEffects);
+    EXPECT_TRUE(s.bypassReverbZones);
+    EXPECT_FLOAT_EQ(s.minDistance, 3.f);
+    EXPECT_FLOAT_EQ(s.maxDistance, 30.f);
+    EXPECT_EQ(s.rolloffMode, AudioRolloffMode::Custom);
+    EXPECT_FALSE(s.playOnAwake);
+    EXPECT_TRUE(s.loop);
+}
 
 TEST(AudioContent, EveryClipFieldOfTheSceneAndOfTheTemplatesItUsesIsCheckedWhenTheSceneLoads) {
     ContentFolder content("scene");

@@ -1,7 +1,6 @@
 #include "engine/store/PreferenceStore.h"
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -16,16 +15,19 @@
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/engine/ScopedEnv.h"
+
 namespace salvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::passwordHome;
+using testing::ScopedEnv;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -419,38 +421,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          return dir / "preferences.sqlite";
                                      }}),
     [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
-
-// Sets or unsets environment variables for one test and puts the old values back.
-class ScopedEnv {
-  public:
-    void set(const char* name, const std::optional<std::string>& value) {
-        if (saved_.find(name) == saved_.end()) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        apply(name, value);
-    }
-    ~ScopedEnv() {
-        for (const auto& [name, value] : saved_) {
-            apply(name.c_str(), value);
-        }
-    }
-
-  private:
-    static void apply(const char* name, const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
-std::string passwordHome() {
-    const passwd* entry = getpwuid(getuid());
-    return entry ? entry->pw_dir : "";
-}
 
 TEST(PreferenceStoreDefaultPath, FollowsXdgDataHome) {
     struct Case {

@@ -486,7 +486,19 @@ TEST_F(RemoteConfigTest, HandlerMayFetchAgainAndItsErrorsAreOneLine) {
     engine_->step();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(engine_->log().count(LogLevel::Error), 2u);
-    EXPECT_TRUE(engine_->log().contains(LogLevel::Error, "handler broke"));
+    EXPECT_TRUE(
+        engine_->log().contains(LogLevel::Error, "Error in the remote config handler: handler broke"));
+}
+
+TEST_F(RemoteConfigTest, AHandlerThrowingANonStandardExceptionIsOneLine) {
+    addRemote(writeFile("config.json", R"({"EnableAds": true})").string());
+    remote_->setFetchCompleted([](const FetchResult&) { throw 7; });
+    fetch();
+    engine_->step();
+    EXPECT_EQ(engine_->log().count(LogLevel::Error), 1u);
+    EXPECT_TRUE(
+        engine_->log().contains(LogLevel::Error, "Error in the remote config handler: unknown exception"));
+    EXPECT_TRUE(remote_->getBool("EnableAds", false));
 }
 
 TEST_F(RemoteConfigTest, NonPositiveSettingsFallBackToDefaults) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "kits/fader/ScreenFader.h"
 #include "tests/kits/KitTestSupport.h"
 
@@ -32,10 +34,16 @@ class Panel : public Behaviour {
         endedOn = engine().clock().frameCount();  // never reached
     }
 
+    // Not routines themselves: they throw while making the routine, before it has a first step.
+    Routine Unready() { throw std::runtime_error("the panel has no buttons"); }
+    Routine Broken() { throw 7; }
+
     static void describe(TypeBuilder<Panel>& type) {
         type.operation<&Panel::Handover>("Handover")
             .operation<&Panel::Choose>("Choose")
-            .operation<&Panel::SwitchOff>("SwitchOff");
+            .operation<&Panel::SwitchOff>("SwitchOff")
+            .operation<&Panel::Unready>("Unready")
+            .operation<&Panel::Broken>("Broken");
     }
 };
 
@@ -161,6 +169,21 @@ TEST_F(ScreenFaderTest, RoutinesTheBehaviourCannotStartAreSkipped) {
     frames(2);
     EXPECT_EQ(errors(), 1u);  // the behaviour's own line
     EXPECT_TRUE(engine.log().contains(LogLevel::Error, "NoSuchRoutine"));
+    EXPECT_EQ(fader.alpha(), 0.f);
+}
+
+TEST_F(ScreenFaderTest, ARoutineThatThrowsAsItStartsIsOneErrorLineAndTheQueueGoesOn) {
+    fader.fadeIn(0.25)
+        .then(startRoutineOn(panel, "Unready"))
+        .then(startRoutineOn(panel, "Broken"))
+        .fadeOut(0.25);
+    frames(2);
+    EXPECT_EQ(errors(), 2u);
+    EXPECT_TRUE(engine.log().contains(
+        LogLevel::Error, "ScreenFader: routine 'Unready' could not start: the panel has no buttons"));
+    EXPECT_TRUE(engine.log().contains(LogLevel::Error,
+                                      "ScreenFader: routine 'Broken' could not start: unknown exception"));
+    EXPECT_TRUE(traced("fader.routine").empty());
     EXPECT_EQ(fader.alpha(), 0.f);
 }
 

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "kits/tween/Ease.h"
 #include "kits/tween/LocalMove.h"
@@ -299,6 +304,54 @@ TEST_F(TweenRunnerTest, AThrowingTweenIsOneErrorLineAndTheOthersGoOn) {
     EXPECT_TRUE(engine.log().contains(LogLevel::Error, "faulty tween: no text to write"));
     EXPECT_FALSE(runner.contains(handle));
     EXPECT_EQ(other, 10.f);
+}
+
+// Every callback runs behind the same boundary, and a throw of something that is not a standard exception
+// stops the tween just the same instead of leaving the runner busy for good.
+TEST_F(TweenRunnerTest, AnyCallbackThrowingAnythingStopsOnlyItsTween) {
+    enum class Where { OnStart, Apply, OnComplete };
+    struct Case {
+        Where where;
+        bool standard;
+        const char* line;
+    };
+    const Case cases[] = {
+        {Where::OnStart, false, "tween 0: unknown exception; the tween is stopped"},
+        {Where::Apply, false, "tween 1: unknown exception; the tween is stopped"},
+        {Where::OnComplete, false, "tween 2: unknown exception; the tween is stopped"},
+        {Where::OnComplete, true, "tween 3: lost its target; the tween is stopped"},
+    };
+    std::vector<TweenHandle> handles;
+    for (const Case& c : cases) {
+        Tween faulty;
+        faulty.duration = 0.5;
+        faulty.autoKill = false;  // so that a stopped tween is told from one that finished
+        faulty.label = fmt::format("tween {}", handles.size());
+        const std::function<void()> fault = [standard = c.standard] {
+            if (standard) {
+                throw std::runtime_error("lost its target");
+            }
+            throw 7;
+        };
+        faulty.onStart = c.where == Where::OnStart ? fault : [] {};
+        faulty.apply = [fault, where = c.where](float) {
+            if (where == Where::Apply) {
+                fault();
+            }
+        };
+        faulty.onComplete = c.where == Where::OnComplete ? fault : [] {};
+        handles.push_back(runner.start(std::move(faulty)));
+    }
+    float other = 0.f;
+    track(other, 1.0);
+    frames(4);
+    EXPECT_EQ(errors(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(engine.log().contains(LogLevel::Error, cases[i].line)) << cases[i].line;
+        EXPECT_FALSE(runner.contains(handles[i])) << cases[i].line;
+    }
+    EXPECT_EQ(other, 10.f);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(TweenRunnerTest, BadTweensAreRefusedOrPlayedSafely) {
