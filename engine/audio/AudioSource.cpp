@@ -10,29 +10,18 @@
 
 namespace salvo {
 
-namespace {
-
-// A field is reached from the component's address, so a 3D setting must be named as a member of the
-// source: as a member of its settings base it would be looked for at the wrong place.
-template <class F>
-constexpr F AudioSource::*own(F AudioSpatialSettings::*setting) {
-    return setting;
-}
-
-}  // namespace
-
 void AudioSource::describe(TypeBuilder<AudioSource>& type) {
     type.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
         .field("pitch", &AudioSource::pitch)
-        .field("spatialBlend", own(&AudioSpatialSettings::spatialBlend))
-        .field("dopplerLevel", own(&AudioSpatialSettings::dopplerLevel))
-        .field("bypassEffects", own(&AudioSpatialSettings::bypassEffects))
-        .field("bypassListenerEffects", own(&AudioSpatialSettings::bypassListenerEffects))
-        .field("bypassReverbZones", own(&AudioSpatialSettings::bypassReverbZones))
-        .field("minDistance", own(&AudioSpatialSettings::minDistance))
-        .field("maxDistance", own(&AudioSpatialSettings::maxDistance))
-        .field("rolloffMode", own(&AudioSpatialSettings::rolloffMode))
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("dopplerLevel", &AudioSource::dopplerLevel)
+        .field("bypassEffects", &AudioSource::bypassEffects)
+        .field("bypassListenerEffects", &AudioSource::bypassListenerEffects)
+        .field("bypassReverbZones", &AudioSource::bypassReverbZones)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .field("rolloffMode", &AudioSource::rolloffMode)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("loop", &AudioSource::loop)
         .operation<&AudioSource::playOwnClip>("Play")

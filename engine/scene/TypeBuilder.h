@@ -28,10 +28,11 @@ namespace salvo {
 
 namespace detail {
 
-// The owner of a component's field is reached through the component base.
-template <class Owner>
+// A component's field is reached through the described type, so a member of any of its bases (a behaviour
+// base, a settings struct it inherits) is found at the right place.
+template <class T>
 struct ComponentAccess {
-    static Owner& of(void* self) { return static_cast<Owner&>(*static_cast<Component*>(self)); }
+    static T& of(void* self) { return static_cast<T&>(*static_cast<Component*>(self)); }
 };
 
 template <class T>
@@ -107,7 +108,7 @@ class TypeBuilder {
 
     template <class Owner, class F>
     requires std::is_base_of_v<Owner, T> TypeBuilder& field(std::string name, F Owner::*member) {
-        FieldInfo info = detail::makeField<detail::ComponentAccess<Owner>, F>(std::move(name), member);
+        FieldInfo info = detail::makeField<detail::ComponentAccess<T>, F>(std::move(name), member);
         info.defaultValue = FieldTraits<F>::write(T{}.*member);
         info_.fields_.push_back(std::move(info));
         return *this;
