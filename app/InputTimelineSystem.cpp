@@ -9,7 +9,7 @@
 
 namespace salvo {
 
-InputTimelineSystem::InputTimelineSystem(Engine& engine, InputTimeline timeline)
+InputTimelineSystem::InputTimelineSystem(Engine& engine, const InputTimeline& timeline)
     : engine_(engine), pending_(timeline.events()) {}
 
 void InputTimelineSystem::sampleInput() {

@@ -20,7 +20,7 @@ class Engine;
 
 class InputTimelineSystem : public EngineSystem {
   public:
-    InputTimelineSystem(Engine& engine, InputTimeline timeline);
+    InputTimelineSystem(Engine& engine, const InputTimeline& timeline);
 
     // Queues the keys, buttons and axes due this frame and traces them; keeps the frame's calls.
     void sampleInput() override;

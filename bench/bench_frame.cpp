@@ -30,6 +30,7 @@ void BM_FrameWithUpdates(benchmark::State& state) {
     Engine engine(benchSettings());
     engine.types().add<Spinner>("Spinner");
     std::vector<Spinner*> spinners;
+    spinners.reserve(BehaviourCount);
     for (int i = 0; i < BehaviourCount; ++i) {
         spinners.push_back(engine.world().createObject("Spinner")->addComponent<Spinner>().get());
     }

@@ -81,6 +81,7 @@ class Accumulator : public Tickable {
 
 void BM_VirtualCalls(benchmark::State& state) {
     std::vector<std::unique_ptr<Tickable>> objects;
+    objects.reserve(RoutineCount);
     for (int i = 0; i < RoutineCount; ++i) {
         objects.push_back(i % 2 == 0 ? std::unique_ptr<Tickable>(std::make_unique<Counter>())
                                      : std::unique_ptr<Tickable>(std::make_unique<Accumulator>()));

@@ -81,7 +81,7 @@ class Animation : public Behaviour {
         std::set<std::string> reported;  // lines already written, so each appears once
     };
 
-    bool playByName(std::string clipName) { return play(clipName); }
+    bool playByName(const std::string& clipName) { return play(clipName); }
     void stopAll() { stop(); }
 
     const AnimationClipRecord* find(std::string_view clipName) const;

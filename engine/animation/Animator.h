@@ -117,9 +117,9 @@ class Animator : public Behaviour {
         std::set<std::string> reported;  // lines already written, so each appears once
     };
 
-    void playByName(std::string state) { play(state, -1); }
-    void setTriggerByName(std::string name) { setTrigger(name); }
-    void resetTriggerByName(std::string name) { resetTrigger(name); }
+    void playByName(const std::string& state) { play(state, -1); }
+    void setTriggerByName(const std::string& name) { setTrigger(name); }
+    void resetTriggerByName(const std::string& name) { resetTrigger(name); }
 
     // The run-time half, built from the designer data on first use.
     Runtime& runtime() const;

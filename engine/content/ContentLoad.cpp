@@ -88,7 +88,7 @@ const ParsedFile* ContentLoad::templateFile(std::string_view name) {
     file.file = fileName(templatePath(name));
     file.reading = true;
     templates_.emplace(std::string(name), std::move(parsed));
-    chain_.push_back(std::string(name));
+    chain_.emplace_back(name);
     if (std::optional<Json> document = readContentFile(templatePath(name), file.file, errors_)) {
         PrototypeBuilder(*this, file, *document).readTemplate();
     }
@@ -102,7 +102,7 @@ std::uint32_t ContentLoad::placeholderOf(std::string_view name) {
     if (known != placeholders_.end()) {
         return static_cast<std::uint32_t>(known - placeholders_.begin());
     }
-    placeholders_.push_back(std::string(name));
+    placeholders_.emplace_back(name);
     return static_cast<std::uint32_t>(placeholders_.size() - 1);
 }
 

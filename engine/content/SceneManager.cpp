@@ -123,7 +123,8 @@ void SceneManager::applyPendingSwitch() {
     }
     // One background scene per frame, the earliest that is ready and allowed.
     for (auto it = background_.begin(); it != background_.end(); ++it) {
-        SceneLoadHandle load = *it;
+        // Taken out of the list, which loses it below.
+        SceneLoadHandle load = *it;  // NOLINT(performance-unnecessary-copy-initialization)
         if (load->prototype_ && load->allowActivation_) {
             background_.erase(it);
             activate(load->sceneName_, load->buildIndex_, *load->prototype_);

@@ -31,6 +31,7 @@ float cross(Point2 o, Point2 a, Point2 b) {
 // Convex hull of the corners seen from above (monotone chain), without repeated points.
 std::vector<Point2> hullFromAbove(const std::array<Vector3, 8>& corners) {
     std::vector<Point2> points;
+    points.reserve(corners.size());
     for (const Vector3& c : corners) {
         points.push_back({c.x, c.z});
     }

@@ -592,7 +592,8 @@ void PhysicsSystem::raiseHooks(const std::vector<ContactStart>& started) {
 void PhysicsSystem::deliver(GameObject& target, bool trigger, ComponentId other) {
     const ObjectId targetId = target.id();
     // A hook may add or remove components, deactivate objects or disable colliders: look everything up
-    // again before each call.
+    // again before each call, going through a copy of the list as it was.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<ComponentId> receivers = target.componentIds();
     for (ComponentId id : receivers) {
         const GameObject* current = world_.object(targetId);

@@ -23,7 +23,7 @@ class TypeRegistry {
     // Registers T under a name, with the fields and operations of T::describe. A registered base type
     // lends its fields and operations. Defined in TypeBuilder.h.
     template <class T, class Base = void>
-    const TypeInfo& add(std::string name);
+    const TypeInfo& add(const std::string& name);
 
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;

@@ -81,7 +81,7 @@ class Behaviour : public Component {
 
 template <auto Method>
 struct OperationKey {
-    static constexpr char tag = 0;
+    static constexpr char Tag = 0;
 };
 
 template <class M>
@@ -93,17 +93,17 @@ struct MemberClass<R (C::*)(A...)> {
 
 template <auto Method>
 void Behaviour::invoke(double delay) {
-    invokeByKey(&OperationKey<Method>::tag, delay);
+    invokeByKey(&OperationKey<Method>::Tag, delay);
 }
 
 template <auto Method>
 void Behaviour::cancelInvoke() {
-    cancelInvoke(operationName(&OperationKey<Method>::tag));
+    cancelInvoke(operationName(&OperationKey<Method>::Tag));
 }
 
 template <auto Method>
 bool Behaviour::isInvoking() const {
-    return isInvoking(operationName(&OperationKey<Method>::tag));
+    return isInvoking(operationName(&OperationKey<Method>::Tag));
 }
 
 template <auto Method, class... Args>
@@ -112,7 +112,7 @@ RoutineHandle Behaviour::startRoutine(Args&&... arguments) {
     static_assert(std::is_base_of_v<Behaviour, Owner>, "a routine operation of a behaviour");
     auto& self = static_cast<Owner&>(*this);
     return startRoutine((self.*Method)(std::forward<Args>(arguments)...),
-                        operationName(&OperationKey<Method>::tag));
+                        operationName(&OperationKey<Method>::Tag));
 }
 
 }  // namespace salvo

@@ -42,27 +42,27 @@ struct ArgumentOf {
 };
 template <>
 struct ArgumentOf<bool> {
-    static constexpr ValueType type = ValueType::Bool;
+    static constexpr ValueType Type = ValueType::Bool;
     static bool from(const Value& v) { return *v.asBool(); }
 };
 template <>
 struct ArgumentOf<int> {
-    static constexpr ValueType type = ValueType::Int;
+    static constexpr ValueType Type = ValueType::Int;
     static int from(const Value& v) { return *v.asInt(); }
 };
 template <>
 struct ArgumentOf<float> {
-    static constexpr ValueType type = ValueType::Float;
+    static constexpr ValueType Type = ValueType::Float;
     static float from(const Value& v) { return *v.asFloat(); }
 };
 template <>
 struct ArgumentOf<std::string> {
-    static constexpr ValueType type = ValueType::String;
+    static constexpr ValueType Type = ValueType::String;
     static std::string from(const Value& v) { return *v.asString(); }
 };
 template <>
 struct ArgumentOf<ObjectRef> {
-    static constexpr ValueType type = ValueType::Object;
+    static constexpr ValueType Type = ValueType::Object;
     static ObjectRef from(const Value& v) { return *v.asObject(); }
 };
 
@@ -115,17 +115,17 @@ class TypeBuilder {
     }
 
     template <auto Method>
-    TypeBuilder& operation(std::string name) {
+    TypeBuilder& operation(const std::string& name) {
         using Info = detail::MethodOf<decltype(Method)>;
         using Arguments = typename Info::Arguments;
         static_assert(std::is_base_of_v<typename Info::Class, T>,
                       "the operation must be a member of the type");
         OperationInfo op;
         op.name = name;
-        op.key = &OperationKey<Method>::tag;
+        op.key = &OperationKey<Method>::Tag;
         op.routine = std::is_same_v<typename Info::Result, Routine>;
         if constexpr (std::tuple_size_v<Arguments> == 1) {
-            op.argument = detail::ArgumentOf<std::tuple_element_t<0, Arguments>>::type;
+            op.argument = detail::ArgumentOf<std::tuple_element_t<0, Arguments>>::Type;
         }
         op.call = [name](Component& self, const Value& argument) {
             return detail::callOperation<typename Info::Class, Method>(self, argument, name);
@@ -139,7 +139,7 @@ class TypeBuilder {
 };
 
 template <class T, class Base>
-const TypeInfo& TypeRegistry::add(std::string name) {
+const TypeInfo& TypeRegistry::add(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>, "only components are registered");
     static_assert(std::is_copy_constructible_v<T>, "template copies need a copy constructor");
     const TypeInfo* base = nullptr;

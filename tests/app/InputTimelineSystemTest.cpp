@@ -44,7 +44,7 @@ class InputWatcher : public Behaviour {
         if (marks->empty()) {
             startedBeforeFirstMark = started;
         }
-        marks->push_back({engine().clock().frameCount(), value});
+        marks->emplace_back(engine().clock().frameCount(), value);
     }
 
     static void describe(TypeBuilder<InputWatcher>& type) { type.operation<&InputWatcher::Mark>("Mark"); }

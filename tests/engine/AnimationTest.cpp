@@ -386,6 +386,7 @@ TEST(AnimatorSceneData, ParameterTypesAndConditionsReadFromSceneFiles) {
     const SceneLoadResult bad = load("boolean", "when");
     EXPECT_FALSE(bad.prototype);
     std::vector<std::string> found;
+    found.reserve(bad.errors.size());
     for (const ContentError& e : bad.errors) {
         found.push_back(e.pointer + ": " + e.message);
     }

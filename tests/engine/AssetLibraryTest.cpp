@@ -29,6 +29,7 @@ class AssetLibraryTest : public ::testing::Test {
     // Each fault as "pointer: message".
     std::vector<std::string> faults() const {
         std::vector<std::string> found;
+        found.reserve(errors.size());
         for (const ContentError& error : errors) {
             found.push_back(error.pointer + ": " + error.message);
         }

@@ -35,6 +35,7 @@ AudioClips testClips() {
 
 std::vector<std::string> clipsOf(const std::vector<AudioPlayback>& played) {
     std::vector<std::string> names;
+    names.reserve(played.size());
     for (const AudioPlayback& p : played) {
         names.push_back(p.clip);
     }
@@ -503,6 +504,7 @@ TEST(AudioContent, EachFaultInTheClipListIsOneErrorAndTheGoodEntriesStay) {
     std::vector<ContentError> errors;
     const AudioClips clips = AudioClips::load(content.dir(), errors);
     std::vector<std::string> found;
+    found.reserve(errors.size());
     for (const ContentError& e : errors) {
         found.push_back(e.pointer + ": " + e.message);
     }

@@ -16,7 +16,7 @@
 
 namespace salvo::testing {
 
-inline EngineSettings testSettings(std::filesystem::path content = {}) {
+inline EngineSettings testSettings(const std::filesystem::path& content = {}) {
     EngineSettings settings;
     settings.echoLog = false;
     settings.seed = 7;

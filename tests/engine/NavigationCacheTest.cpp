@@ -2,13 +2,14 @@
 // loads, changed geometry builds, and a cache file that is damaged or not ours is never trusted.
 
 #include <DetourNavMesh.h>
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ranges>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -58,9 +59,9 @@ class NavigationCacheTest : public NavigationTest {
     }
     bool lastBuildLine(std::string_view text) {
         const std::vector<LogLine>& lines = engine.log().lines();
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            if (it->text.starts_with("navigation mesh ")) {
-                return it->level == LogLevel::Info && it->text.find(text) != std::string::npos;
+        for (const auto& line : std::ranges::reverse_view(lines)) {
+            if (line.text.starts_with("navigation mesh ")) {
+                return line.level == LogLevel::Info && line.text.find(text) != std::string::npos;
             }
         }
         return false;

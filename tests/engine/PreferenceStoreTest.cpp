@@ -1,11 +1,11 @@
 #include "engine/store/PreferenceStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <bit>
 #include <cstdint>

@@ -152,6 +152,7 @@ TEST_F(SceneLoaderTest, AValidSceneBecomesAPrototypeInPreOrderWithLocalReference
 
     ASSERT_EQ(p.objects.size(), 5u);
     std::vector<std::pair<std::string, int>> tree;
+    tree.reserve(p.objects.size());
     for (const PrototypeObject& o : p.objects) {
         tree.emplace_back(o.name, o.parent);
     }
@@ -229,6 +230,7 @@ TEST_F(SceneLoaderTest, TemplateInstancesAreAppendedWithOverridesAndTheirOwnRefe
         bool operator==(const Row&) const = default;
     };
     std::vector<Row> rows;
+    rows.reserve(p.objects.size());
     for (const PrototypeObject& o : p.objects) {
         rows.push_back({o.name, o.parent, o.asset});
     }
@@ -438,6 +440,7 @@ TEST_F(SceneLoaderTest, EveryFaultIsReportedWithItsExactPointer) {
         const SceneLoadResult result = loader.loadFile(writeFile(c.scene));
         EXPECT_FALSE(result.prototype);
         std::vector<std::pair<std::string, std::string>> found;
+        found.reserve(result.errors.size());
         for (const ContentError& e : result.errors) {
             found.emplace_back(e.pointer, e.message);
         }
