@@ -206,11 +206,14 @@ TEST_F(NpcKitTest, HeadShotWithNobodyCountingIsOneErrorLine) {
     EXPECT_EQ(errors(), 1u);
 }
 
-TEST_F(NpcKitTest, TacticalHealthReportsItsDeathOnceToTheFirstActiveSpawner) {
+TEST_F(NpcKitTest, TacticalHealthReportsItsDeathOnceToTheFirstActiveEnabledSpawner) {
     ObjectRef soldier = world.createObject("Soldier");
     EnemyHealth& health = *soldier->addComponent<EnemyHealth>();
-    // A spawner earlier in the scene but on an inactive level object is not the running level's.
+    // Spawners earlier in the scene but on an inactive level object, or switched off, are not the running
+    // level's.
     spawner->gameObject().setActive(false);
+    DeathReports& off = *world.createObject("Spawner1")->addComponent<DeathReports>();
+    off.setEnabled(false);
     DeathReports& running = *world.createObject("Spawner2")->addComponent<DeathReports>();
 
     soldier->sendMessage("Damage", Value(99.f));
@@ -219,6 +222,7 @@ TEST_F(NpcKitTest, TacticalHealthReportsItsDeathOnceToTheFirstActiveSpawner) {
     soldier->sendMessage("Damage", Value(1.f));
     EXPECT_THAT(running.reports, ElementsAre("Soldier"));
     EXPECT_THAT(spawner->reports, IsEmpty());
+    EXPECT_THAT(off.reports, IsEmpty());
     EXPECT_TRUE(health.dead());
     EXPECT_EQ(errors(), 0u);
 }
