@@ -39,7 +39,8 @@ enum class Hook {
     DrawGizmos,
     Routine,      // a step of a timed routine
     DelayedCall,  // an operation called after a delay
-    Call,         // an operation called by name: a message, a designer event, a bound control
+    Call,         // an operation called from outside: by name (a message, a designer event, a bound
+                  // control) or by member behind a seam (Behaviour::callGuarded)
 };
 
 std::string_view toString(Hook hook);
@@ -98,7 +99,8 @@ class World {
         }
     }
     // The one line a failed hook, routine step or call leaves in the log.
-    void logHookError(const Component& component, Hook hook, std::string_view detail, const CaughtError& error);
+    void logHookError(const Component& component, Hook hook, std::string_view detail,
+                      const CaughtError& error);
 
     // Frame steps, in the order the engine calls them.
     void runStarts();
