@@ -14,7 +14,9 @@
 #include "game/level/LevelStats.h"
 #include "game/level/LoadingTransition.h"
 #include "game/mission/HelicopterCutscene.h"
+#include "game/mission/KillListener.h"
 #include "kits/player/MouseLook.h"
+#include "kits/player/PlayerDeathListener.h"
 
 namespace salvo {
 
@@ -23,7 +25,7 @@ enum class LevelOutcome { Running, Completed, Failed, TimeOver };
 
 std::string_view toString(LevelOutcome outcome);
 
-class GamePlay : public Behaviour {
+class GamePlay : public Behaviour, public PlayerDeathListener, public KillListener {
   public:
     List<ObjectRef> Levels;
     List<LevelStats> _levelStats;
@@ -73,6 +75,10 @@ class GamePlay : public Behaviour {
     void DelayLevelFailed(float delaytime);
     void LevelCompleted();
     void LevelFailed();
+
+    // The player kit's and the spawner's reports, taken as the operations they stand for.
+    void playerDied(float failDelay) override { callGuarded<&GamePlay::DelayLevelFailed>(failDelay); }
+    void enemyKilled() override { callGuarded<&GamePlay::UpdateKills>(); }
 
     Routine loadingcircles(std::string scene) { return loadingTransition(*this, scene, {}); }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The wave spawner of a level object: brings the level's enemies into play one at a time under a cap on
 // those alive at once, either activating pre-placed ones in order or copying templates at random spawn
-// points wave after wave, counts each reported death as a kill and raises the designer's wave events.
+// points wave after wave, counts each reported death as a kill (passing it on to the scene's
+// KillListener) and raises the designer's wave events. Deaths come from designer events wired to
+// UnRegisterSpawnTarget and from the tactical AI kit, which reports to the first enabled spawner.
+
+#include <utility>
 
 #include "engine/events/DesignerEvent.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -9,11 +13,13 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/List.h"
 #include "engine/scene/Ref.h"
+#include "game/mission/KillListener.h"
 #include "game/mission/Waves.h"
+#include "kits/tacticalai/EnemyDeathListener.h"
 
 namespace salvo {
 
-class Spawner : public Behaviour {
+class Spawner : public Behaviour, public EnemyDeathListener {
   public:
     List<ObjectRef> Targets;
     List<ObjectRef> SpawnPoints;
@@ -36,6 +42,10 @@ class Spawner : public Behaviour {
     void update() override;
 
     void UnRegisterSpawnTarget(ObjectRef target);
+    // The tactical AI kit's report, counted as UnRegisterSpawnTarget counts it.
+    void enemyDied(ObjectRef enemy) override {
+        callGuarded<&Spawner::UnRegisterSpawnTarget>(std::move(enemy));
+    }
     Routine SpawnTargets(float duration);
     Routine WaveStarted(float duration);
 
@@ -71,7 +81,7 @@ class Spawner : public Behaviour {
     int spawnedamount_ = 0;
     int WaveNumber_ = 0;
     bool spawncall_ = false;
-    Ref<Component> game_;  // the level controller, reached by its registered name
+    Ref<KillListener> game_;  // the level controller, found when the spawner starts
     List<ObjectRef> TargetsList_;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/mission/KillListener.h"
 #include "game/mission/Spawner.h"
 #include "kits/tacticalai/EnemyHealth.h"
 #include "tests/game/GameTestSupport.h"
@@ -25,10 +26,11 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // The level controller as the spawner sees it: it only counts kills.
-class KillCounter : public Behaviour {
+class KillCounter : public Behaviour, public KillListener {
   public:
     int kills = 0;
     void UpdateKills() { ++kills; }
+    void enemyKilled() override { UpdateKills(); }
     static void describe(TypeBuilder<KillCounter>& type) {
         type.operation<&KillCounter::UpdateKills>("UpdateKills");
     }

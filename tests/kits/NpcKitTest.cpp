@@ -13,6 +13,7 @@
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
+#include "kits/tacticalai/EnemyDeathListener.h"
 #include "kits/tacticalai/EnemyHealth.h"
 #include "tests/kits/KitTestSupport.h"
 
@@ -23,10 +24,11 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // Stands in for the level's wave spawner and for whatever a designer event reaches.
-class DeathReports : public Behaviour {
+class DeathReports : public Behaviour, public EnemyDeathListener {
   public:
     std::vector<std::string> reports;
     void UnRegisterSpawnTarget(ObjectRef target) { reports.push_back(target ? target->name() : "(none)"); }
+    void enemyDied(ObjectRef enemy) override { UnRegisterSpawnTarget(enemy); }
     static void describe(TypeBuilder<DeathReports>& type) {
         type.operation<&DeathReports::UnRegisterSpawnTarget>("UnRegisterSpawnTarget");
     }
