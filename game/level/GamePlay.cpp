@@ -308,7 +308,7 @@ void GamePlay::Restart() {
         setAudioPaused(false);
     }
     cues().PlaySound(cues().ClickSound[0]);
-    startRoutine("loadingcircles", Value(engine().scenes().activeSceneName()));
+    startRoutine<&GamePlay::loadingcircles>(engine().scenes().activeSceneName());
 }
 
 void GamePlay::MainMenu() {
@@ -316,7 +316,7 @@ void GamePlay::MainMenu() {
         setAudioPaused(false);
     }
     cues().PlaySound(cues().ClickSound[0]);
-    startRoutine("loadingcircles", Value("MainMenu"));
+    startRoutine<&GamePlay::loadingcircles>("MainMenu");
 }
 
 void GamePlay::Next_Level() {
@@ -334,7 +334,7 @@ void GamePlay::Next_Level() {
             engine().scenes().loadScene(engine().scenes().activeSceneBuildIndex());
         }
     } else if (const std::string scene = waveScene(next); !scene.empty()) {
-        startRoutine("loadingcircles", Value(scene));
+        startRoutine<&GamePlay::loadingcircles>(scene);
     }
     Crosshair->setActive(false);
 }

@@ -17,7 +17,7 @@ void HelicopterCutscene::FadeInOut() {
 }
 
 void HelicopterCutscene::StartMatch() {
-    invoke("StartGame", StartDelay);
+    invoke<&HelicopterCutscene::StartGame>(StartDelay);
 }
 
 void HelicopterCutscene::StartGame() {

@@ -39,7 +39,7 @@ class HelicopterCutscene : public Behaviour {
     }
 
   private:
-    // Reached by name: the delayed call and the fader's queue.
+    // Only the delayed call and the fader's queue call these.
     void StartGame();
     Routine MoveCamera();
     Routine startmission();

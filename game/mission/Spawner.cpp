@@ -18,14 +18,14 @@ void Spawner::onEnable() {
 void Spawner::start() {
     game_ = world().findObjectOfType<KillListener>();
     game_.setLabel("game");
-    startRoutine(SpawnTargets(static_cast<float>(spawnstartdelay)), "SpawnTargets");
-    startRoutine(WaveStarted(static_cast<float>(spawnstartdelay)), "WaveStarted");
+    startRoutine<&Spawner::SpawnTargets>(static_cast<float>(spawnstartdelay));
+    startRoutine<&Spawner::WaveStarted>(static_cast<float>(spawnstartdelay));
 }
 
 void Spawner::update() {
     if (spawncall_ && TargetsList_.count() < maxActiveNpcs) {
         spawncall_ = false;
-        startRoutine(SpawnTargets(static_cast<float>(spawndelay)), "SpawnTargets");
+        startRoutine<&Spawner::SpawnTargets>(static_cast<float>(spawndelay));
     }
 }
 
