@@ -1,8 +1,8 @@
 #pragma once
 // The game's one cue player for interface and voice cues (clicks, purchase results, jingles, praise and
-// enemy-down voices): menus, the level controller, triggers and the player kit play a cue by naming a clip
-// field of the shared instance. The newest cue player to start becomes the shared one and outlives scene
-// loads.
+// enemy-down voices): the level controller and the mission triggers (and the menus, once there are any)
+// play a cue by naming a clip field of the shared instance. The newest cue player to start becomes the
+// shared one and outlives scene loads.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -15,8 +15,10 @@ namespace salvo {
 
 class SoundCall : public Behaviour {
   public:
-    // The shared cue player. A handle, so a destroyed one reads empty; it is the one piece of state that
-    // every scene reaches, which is why it is static.
+    // The shared cue player, global on purpose: every scene's cues go to the one player that outlives scene
+    // loads. Beside GameManager's fields it is the only mutable global state the game declares. Set by
+    // start() (the newest cue player to start takes over) and emptied when that player is destroyed; read
+    // by the level controller and the mission triggers. A handle, so a destroyed player reads empty.
     static Ref<SoundCall> instance;
 
     AudioClipRef SlideSound;
