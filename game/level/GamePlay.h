@@ -34,7 +34,7 @@ class GamePlay : public Behaviour, public PlayerDeathListener, public KillListen
     Ref<Text> timer;
     Ref<Text> ZombiesKilled;
     Ref<Text> LevelStory;
-    Ref<Text> PauseText;
+    Ref<Text> PauseText;  // kept for the scenes that set it; the controller never reads it
     Ref<Text> HeadshotText;
     Ref<Text> ScoreText;
     Ref<Text> TotalScoreText;
@@ -44,7 +44,7 @@ class GamePlay : public Behaviour, public PlayerDeathListener, public KillListen
     ObjectRef TimeOverDG;
     ObjectRef ObjectiveDG;
     ObjectRef LevelFailedDG;
-    ObjectRef RateUsDG;
+    ObjectRef RateUsDG;  // kept for the scenes that set it; RateUs opens the store page instead
     ObjectRef ScoreParent;
     int killedzombie = 0;
     ObjectRef Crosshair;
@@ -151,10 +151,11 @@ class GamePlay : public Behaviour, public PlayerDeathListener, public KillListen
 
     int SelectedLevels = 0;
     bool timecheck = false;
+    // Read by nothing: gamestarted is set when play starts, levelcompleted and ignore are never set.
     bool levelcompleted = false;
     bool gamestarted = false;
     bool ignore = false;
-    float totalTime = 0.f;
+    float totalTime = 0.f;  // scaled seconds left on the countdown
     std::string unlockedLevel;
     int totalEnemy = 0;
     // A stored index outside the designer lists: the controller stays inert while the menu loads.

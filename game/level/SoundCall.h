@@ -21,6 +21,8 @@ class SoundCall : public Behaviour {
     // by the level controller and the mission triggers. A handle, so a destroyed player reads empty.
     static Ref<SoundCall> instance;
 
+    // SlideSound, BackSound, ErrorSound, UnlockSound, ReloadSound, GrenadeSound and HitSound are kept for the
+    // scenes that set them (menus, shop and weapons have no code here); no cue of the game plays them.
     AudioClipRef SlideSound;
     AudioClipRef BackSound;
     AudioClipRef StartSound;
@@ -31,7 +33,7 @@ class SoundCall : public Behaviour {
     AudioClipRef PauseSound;
     AudioClipRef PickSound;
     AudioClipRef ReloadSound;
-    AudioClipRef GrenadeSound;  // kept for the scenes that set it; no cue uses it
+    AudioClipRef GrenadeSound;
     AudioClipRef HitSound;
     AudioClipRef GoodJobTeam;
     List<AudioClipRef> NextSound;   // the first entry is the next-level cue

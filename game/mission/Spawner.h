@@ -23,13 +23,15 @@ class Spawner : public Behaviour, public EnemyDeathListener {
   public:
     List<ObjectRef> Targets;
     List<ObjectRef> SpawnPoints;
-    int spawnstartdelay = 0;
-    int spawndelay = 0;
+    int spawnstartdelay = 0;  // whole scaled seconds from start to the first spawn and to WaveStarts
+    int spawndelay = 0;       // whole scaled seconds from a free place under the cap to the next spawn
     int totalspawn = 0;
     DesignerEvent WaveComplete;
     DesignerEvent WaveStarts;
     DesignerEvent AllWaveComplete;
     int maxActiveNpcs = 0;
+    // TotalWaves, minhealth and maxhealth are kept for the scenes that set them; nothing reads them (the
+    // waves are the _Waves list, a copied enemy keeps its template's hit points).
     int TotalWaves = 0;
     bool infiniteSpawn = false;
     bool instantiateTerrorists = false;

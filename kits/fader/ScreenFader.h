@@ -88,9 +88,9 @@ class ScreenFader : public EngineSystem {
         Kind kind = Kind::Fade;
         // Fade
         float target = 0.f;
-        double duration = 0.0;
+        double duration = 0.0;  // seconds on the fader's clock (real or scaled, see FaderTime)
         float startAlpha = 0.f;
-        double elapsed = 0.0;
+        double elapsed = 0.0;  // seconds on the fader's clock since the fade began
         // Routine
         FaderRoutine routine;
         RoutineHandle running;
