@@ -99,6 +99,16 @@ void Behaviour::invokeByKey(const void* key, double delay) {
     invoke(op->name, delay);
 }
 
+void Behaviour::callGuardedByKey(const void* key, const std::function<void()>& body) {
+    const OperationInfo* op = typeInfo().operationByKey(key);
+    if (op == nullptr) {
+        engine().log().error(
+            fmt::format("{}: guarded call of an operation it does not describe", typeInfo().name()));
+        return;
+    }
+    world().callHook(*this, Hook::Call, body, op->name);
+}
+
 std::string Behaviour::operationName(const void* key) const {
     const OperationInfo* op = typeInfo().operationByKey(key);
     return op != nullptr ? op->name : std::string("routine");

@@ -3,6 +3,7 @@
 // routines, delayed calls by name and designer events. Everything a behaviour does runs on the main
 // thread in the frame order the engine documents.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,10 +66,18 @@ class Behaviour : public Component {
     void cancelInvoke(std::string_view operation);
     bool isInvoking(std::string_view operation) const;
 
+    // Calls an operation of this behaviour by member, behind the boundary a call by name has (Engine::call):
+    // a throw becomes one error line naming the type and the operation as described, and the caller goes
+    // on. For the operation behind a seam that a kit or another behaviour reaches through an interface. An
+    // operation the type does not describe is not called: one error line.
+    template <auto Method, class... Args>
+    void callGuarded(Args&&... arguments);
+
   private:
     friend class World;
 
     void invokeByKey(const void* key, double delay);
+    void callGuardedByKey(const void* key, const std::function<void()>& body);
     // The described name of the operation with that key; "routine" when the type does not describe it.
     std::string operationName(const void* key) const;
 
@@ -104,6 +113,16 @@ void Behaviour::cancelInvoke() {
 template <auto Method>
 bool Behaviour::isInvoking() const {
     return isInvoking(operationName(&OperationKey<Method>::Tag));
+}
+
+template <auto Method, class... Args>
+void Behaviour::callGuarded(Args&&... arguments) {
+    using Owner = typename MemberClass<decltype(Method)>::Type;
+    static_assert(std::is_base_of_v<Behaviour, Owner>, "an operation of a behaviour");
+    static_assert(!std::is_same_v<std::invoke_result_t<decltype(Method), Owner&, Args...>, Routine>,
+                  "a routine operation is started with startRoutine");
+    auto& self = static_cast<Owner&>(*this);
+    callGuardedByKey(&OperationKey<Method>::Tag, [&] { (self.*Method)(std::forward<Args>(arguments)...); });
 }
 
 template <auto Method, class... Args>

@@ -40,7 +40,8 @@ enum class Hook {
     DrawGizmos,
     Routine,      // a step of a timed routine
     DelayedCall,  // an operation called after a delay
-    Call,         // an operation called by name: a message, a designer event, a bound control
+    Call,         // an operation called from outside: by name (a message, a designer event, a bound
+                  // control) or by member behind a seam (Behaviour::callGuarded)
 };
 
 std::string_view toString(Hook hook);

@@ -1,5 +1,7 @@
 #include "game/demo/DemoLoader.h"
 
+#include <utility>
+
 #include "engine/scene/GameObject.h"
 #include "game/level/LoadingTransition.h"
 
@@ -7,7 +9,7 @@ namespace salvo {
 
 void DemoLoader::ChangeScene(std::string sceneName) {
     Loading->setActive(true);
-    startRoutine("loadingcircles", Value(std::move(sceneName)));
+    startRoutine<&DemoLoader::loadingcircles>(std::move(sceneName));
 }
 
 Routine DemoLoader::loadingcircles(std::string sceneName) {

@@ -15,7 +15,7 @@ namespace salvo {
 
 void DemoRange::start() {
     countRun();
-    startRoutine(Drill(), "Drill");
+    startRoutine<&DemoRange::Drill>();
 }
 
 void DemoRange::update() {

@@ -1,7 +1,8 @@
 #pragma once
 // The demo scene's director: a firing-range drill. It counts the demo runs in the preference store, raises
-// a pop-up target after a timed routine, then fires shells (copies of a template) at it through a delayed
-// call by name. Escape leaves the range; the on-screen "Fire" button fires one more shell at once.
+// a pop-up target after a timed routine, then fires shells (copies of a template) at it through delayed
+// calls of its Fire operation. Escape leaves the range; the on-screen "Fire" button fires one more shell at
+// once.
 
 #include <string>
 

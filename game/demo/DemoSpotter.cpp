@@ -11,7 +11,7 @@
 namespace salvo {
 
 void DemoSpotter::start() {
-    startRoutine(Watch(), "Watch");
+    startRoutine<&DemoSpotter::Watch>();
 }
 
 Routine DemoSpotter::Watch() {

@@ -11,8 +11,8 @@ namespace salvo {
 
 class DemoWanderer : public Behaviour {
   public:
-    Vector3 areaCenter{0.f, 0.f, 0.f};
-    Vector3 areaExtent{10.f, 0.f, 10.f};  // half sizes of the area the points are drawn from
+    Vector3 areaCenter{0.f, 0.f, 0.f};    // world position, metres
+    Vector3 areaExtent{10.f, 0.f, 10.f};  // metres: half sizes of the area the points are drawn from
     float arrivalDistance = 0.6f;         // metres from the point that count as arrived
 
     void start() override;

@@ -34,7 +34,7 @@ std::string firstCharacters(std::string_view text, int count) {
 
 void AnimatedDailog::onEnable() {
     stopRoutine(typing_);
-    typing_ = startRoutine(DisplyTimer(), "DisplyTimer");
+    typing_ = startRoutine<&AnimatedDailog::DisplyTimer>();
     characterIndex = 0;
 }
 

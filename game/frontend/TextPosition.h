@@ -18,7 +18,7 @@ class TextPosition : public Behaviour {
     static void describe(TypeBuilder<TextPosition>&) {}
 
   private:
-    Vector3 RandomPos;
+    Vector3 RandomPos;  // local position in whole units, -150 to 149 on each axis
 };
 
 }  // namespace salvo

@@ -1,7 +1,9 @@
 #pragma once
 // The game state shared across scenes for the life of the process: the menus' choices (mode, chapter, gun)
 // carried into a level, and the head-shot count the enemies feed to the level controller. Never
-// instantiated; these static fields are the one piece of mutable global state the game declares.
+// instantiated. The game makes these fields global on purpose: a choice made in one scene has to reach
+// the next one, and nothing else outlives a scene load. With SoundCall::instance (the shared cue player)
+// they are the only mutable global state the game declares.
 
 namespace salvo {
 
@@ -9,17 +11,22 @@ class GameManager {
   public:
     GameManager() = delete;
 
-    // Index of the gun taken into the level.
+    // The gun shop's choices, kept for the shop and gun selection; nothing in the game sets or reads them
+    // yet. GunNum: index of the gun taken into the level. TempGun: index of the gun on show in the shop,
+    // owned or not.
     static inline int GunNum = 0;
-    // Head-shot kills in the running level.
-    static inline int Headshots = 0;
-    // Index of the gun on show in the gun shop, owned or not.
     static inline int TempGun = 0;
-    // Chapter of the chapter missions: 1 is Snow, any other value City.
+    // Head-shot kills in the running level: reset by the level controller when it wakes, counted up by the
+    // NPC kit's head-shot relay (wired by the app), read for the result panel's bonus.
+    static inline int Headshots = 0;
+    // Chapter of the chapter missions: 1 is Snow, any other value City. Set from `salvo play --chapter`;
+    // read by the level controller and the level report to pick the open-level key.
     static inline int ChapterNo = 0;
-    // 1 is the wave mode, 2 the chapter missions, 0 until a mode is chosen.
+    // 1 is the wave mode, 2 the chapter missions, 0 until a mode is chosen. Set from `salvo play --mode`;
+    // read like ChapterNo, and by the level controller to choose the next level's scene.
     static inline int Mode = 0;
-    // Consulted by the level controller before it pauses or resumes the audio.
+    // The menus' sound switch (none sets it yet): read by the level controller before it pauses or resumes
+    // the audio.
     static inline bool sound = true;
 
     // Tests only: puts every field back to its start-of-process value, so one test's choices never leak

@@ -308,7 +308,7 @@ void GamePlay::Restart() {
         setAudioPaused(false);
     }
     cues().PlaySound(cues().ClickSound[0]);
-    startRoutine("loadingcircles", Value(SceneManager::of(engine()).activeSceneName()));
+    startRoutine<&GamePlay::loadingcircles>(SceneManager::of(engine()).activeSceneName());
 }
 
 void GamePlay::MainMenu() {
@@ -316,7 +316,7 @@ void GamePlay::MainMenu() {
         setAudioPaused(false);
     }
     cues().PlaySound(cues().ClickSound[0]);
-    startRoutine("loadingcircles", Value("MainMenu"));
+    startRoutine<&GamePlay::loadingcircles>("MainMenu");
 }
 
 void GamePlay::Next_Level() {
@@ -334,7 +334,7 @@ void GamePlay::Next_Level() {
             SceneManager::of(engine()).loadScene(SceneManager::of(engine()).activeSceneBuildIndex());
         }
     } else if (const std::string scene = waveScene(next); !scene.empty()) {
-        startRoutine("loadingcircles", Value(scene));
+        startRoutine<&GamePlay::loadingcircles>(scene);
     }
     Crosshair->setActive(false);
 }

@@ -14,7 +14,9 @@
 #include "game/level/LevelStats.h"
 #include "game/level/LoadingTransition.h"
 #include "game/mission/HelicopterCutscene.h"
+#include "game/mission/KillListener.h"
 #include "kits/player/MouseLook.h"
+#include "kits/player/PlayerDeathListener.h"
 
 namespace salvo {
 
@@ -23,7 +25,7 @@ enum class LevelOutcome { Running, Completed, Failed, TimeOver };
 
 std::string_view toString(LevelOutcome outcome);
 
-class GamePlay : public Behaviour {
+class GamePlay : public Behaviour, public PlayerDeathListener, public KillListener {
   public:
     List<ObjectRef> Levels;
     List<LevelStats> _levelStats;
@@ -32,7 +34,7 @@ class GamePlay : public Behaviour {
     Ref<Text> timer;
     Ref<Text> ZombiesKilled;
     Ref<Text> LevelStory;
-    Ref<Text> PauseText;
+    Ref<Text> PauseText;  // kept for the scenes that set it; the controller never reads it
     Ref<Text> HeadshotText;
     Ref<Text> ScoreText;
     Ref<Text> TotalScoreText;
@@ -42,7 +44,7 @@ class GamePlay : public Behaviour {
     ObjectRef TimeOverDG;
     ObjectRef ObjectiveDG;
     ObjectRef LevelFailedDG;
-    ObjectRef RateUsDG;
+    ObjectRef RateUsDG;  // kept for the scenes that set it; RateUs opens the store page instead
     ObjectRef ScoreParent;
     int killedzombie = 0;
     ObjectRef Crosshair;
@@ -73,6 +75,10 @@ class GamePlay : public Behaviour {
     void DelayLevelFailed(float delaytime);
     void LevelCompleted();
     void LevelFailed();
+
+    // The player kit's and the spawner's reports, taken as the operations they stand for.
+    void playerDied(float failDelay) override { callGuarded<&GamePlay::DelayLevelFailed>(failDelay); }
+    void enemyKilled() override { callGuarded<&GamePlay::UpdateKills>(); }
 
     Routine loadingcircles(std::string scene) { return loadingTransition(*this, scene, {}); }
 
@@ -145,10 +151,11 @@ class GamePlay : public Behaviour {
 
     int SelectedLevels = 0;
     bool timecheck = false;
+    // Read by nothing: gamestarted is set when play starts, levelcompleted and ignore are never set.
     bool levelcompleted = false;
     bool gamestarted = false;
     bool ignore = false;
-    float totalTime = 0.f;
+    float totalTime = 0.f;  // scaled seconds left on the countdown
     std::string unlockedLevel;
     int totalEnemy = 0;
     // A stored index outside the designer lists: the controller stays inert while the menu loads.

@@ -10,7 +10,7 @@ namespace salvo {
 
 struct LevelStats {
     std::string LevelStory;
-    float totaltime = 0.f;
+    float totaltime = 0.f;  // the level's countdown, in scaled seconds
     int LevelScore = 0;
 
     static void describe(RecordBuilder<LevelStats>& record) {

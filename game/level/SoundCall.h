@@ -1,8 +1,8 @@
 #pragma once
 // The game's one cue player for interface and voice cues (clicks, purchase results, jingles, praise and
-// enemy-down voices): menus, the level controller, triggers and the player kit play a cue by naming a clip
-// field of the shared instance. The newest cue player to start becomes the shared one and outlives scene
-// loads.
+// enemy-down voices): the level controller and the mission triggers (and the menus, once there are any)
+// play a cue by naming a clip field of the shared instance. The newest cue player to start becomes the
+// shared one and outlives scene loads.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -15,10 +15,14 @@ namespace salvo {
 
 class SoundCall : public Behaviour {
   public:
-    // The shared cue player. A handle, so a destroyed one reads empty; it is the one piece of state that
-    // every scene reaches, which is why it is static.
+    // The shared cue player, global on purpose: every scene's cues go to the one player that outlives scene
+    // loads. Beside GameManager's fields it is the only mutable global state the game declares. Set by
+    // start() (the newest cue player to start takes over) and emptied when that player is destroyed; read
+    // by the level controller and the mission triggers. A handle, so a destroyed player reads empty.
     static Ref<SoundCall> instance;
 
+    // SlideSound, BackSound, ErrorSound, UnlockSound, ReloadSound, GrenadeSound and HitSound are kept for the
+    // scenes that set them (menus, shop and weapons have no code here); no cue of the game plays them.
     AudioClipRef SlideSound;
     AudioClipRef BackSound;
     AudioClipRef StartSound;
@@ -29,7 +33,7 @@ class SoundCall : public Behaviour {
     AudioClipRef PauseSound;
     AudioClipRef PickSound;
     AudioClipRef ReloadSound;
-    AudioClipRef GrenadeSound;  // kept for the scenes that set it; no cue uses it
+    AudioClipRef GrenadeSound;
     AudioClipRef HitSound;
     AudioClipRef GoodJobTeam;
     List<AudioClipRef> NextSound;   // the first entry is the next-level cue

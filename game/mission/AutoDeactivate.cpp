@@ -5,7 +5,7 @@
 namespace salvo {
 
 void AutoDeactivate::onEnable() {
-    invoke("Deactivate", DelaySeconds);
+    invoke<&AutoDeactivate::Deactivate>(DelaySeconds);
 }
 
 void AutoDeactivate::Deactivate() {

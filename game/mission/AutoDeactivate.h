@@ -9,7 +9,7 @@ namespace salvo {
 
 class AutoDeactivate : public Behaviour {
   public:
-    static constexpr double DelaySeconds = 2.0;
+    static constexpr double DelaySeconds = 2.0;  // scaled
 
     void onEnable() override;
     void Deactivate();

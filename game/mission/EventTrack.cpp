@@ -5,7 +5,7 @@
 namespace salvo {
 
 void EventTrack::start() {
-    startRoutine(Run(), "Run");
+    startRoutine<&EventTrack::Run>();
 }
 
 Routine EventTrack::Run() {

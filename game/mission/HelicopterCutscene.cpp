@@ -1,5 +1,7 @@
 #include "game/mission/HelicopterCutscene.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "engine/runtime/Engine.h"
@@ -13,15 +15,15 @@ void HelicopterCutscene::CallFunc() {
 }
 
 void HelicopterCutscene::FadeInOut() {
-    fadeAround("MoveCamera");
+    fadeAround(startRoutineOn<&HelicopterCutscene::MoveCamera>(*this));
 }
 
 void HelicopterCutscene::StartMatch() {
-    invoke("StartGame", StartDelay);
+    invoke<&HelicopterCutscene::StartGame>(StartDelay);
 }
 
 void HelicopterCutscene::StartGame() {
-    fadeAround("startmission");
+    fadeAround(startRoutineOn<&HelicopterCutscene::startmission>(*this));
 }
 
 Routine HelicopterCutscene::MoveCamera() {
@@ -34,14 +36,14 @@ Routine HelicopterCutscene::startmission() {
     OnCall_3.raise(engine());
 }
 
-void HelicopterCutscene::fadeAround(const char* routine) {
+void HelicopterCutscene::fadeAround(FaderRoutine routine) {
     ScreenFader* fader = engine().system<ScreenFader>();
     if (fader == nullptr) {
-        engine().log().error(
-            fmt::format("{}: HelicopterCutscene has no screen fader for '{}'", gameObject().name(), routine));
+        engine().log().error(fmt::format("{}: HelicopterCutscene has no screen fader for '{}'",
+                                         gameObject().name(), routine.routine));
         return;
     }
-    fader->fadeIn(FadeSeconds).then(startRoutineOn(*this, routine)).fadeOut(FadeSeconds);
+    fader->fadeIn(FadeSeconds).then(std::move(routine)).fadeOut(FadeSeconds);
 }
 
 }  // namespace salvo

@@ -10,7 +10,7 @@
 
 namespace salvo {
 
-class ScreenFader;
+struct FaderRoutine;
 
 class HelicopterCutscene : public Behaviour {
   public:
@@ -39,13 +39,13 @@ class HelicopterCutscene : public Behaviour {
     }
 
   private:
-    // Reached by name: the delayed call and the fader's queue.
+    // Only the delayed call and the fader's queue call these.
     void StartGame();
     Routine MoveCamera();
     Routine startmission();
 
-    // Fade in, the routine of that name, fade out. Without a fader in the engine, one error line.
-    void fadeAround(const char* routine);
+    // Fade in, the routine, fade out. Without a fader in the engine, one error line.
+    void fadeAround(FaderRoutine routine);
 };
 
 }  // namespace salvo

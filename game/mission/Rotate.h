@@ -10,7 +10,7 @@ namespace salvo {
 
 class Rotate : public Behaviour {
   public:
-    static constexpr float DegreesPerSecond = 100.f;
+    static constexpr float DegreesPerSecond = 100.f;  // about the vertical, per scaled second
 
     void start() override;
     void update() override;

@@ -6,7 +6,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "kits/KitLookup.h"
 
 namespace salvo {
 
@@ -17,19 +16,16 @@ void Spawner::onEnable() {
 }
 
 void Spawner::start() {
-    if (Component* controller = firstComponentOfType(engine(), "GamePlay")) {
-        game_ = controller->refAs<Component>("game");
-    } else {
-        game_ = Ref<Component>(nullptr, ComponentId{}, "game");
-    }
-    startRoutine(SpawnTargets(static_cast<float>(spawnstartdelay)), "SpawnTargets");
-    startRoutine(WaveStarted(static_cast<float>(spawnstartdelay)), "WaveStarted");
+    game_ = world().findObjectOfType<KillListener>();
+    game_.setLabel("game");
+    startRoutine<&Spawner::SpawnTargets>(static_cast<float>(spawnstartdelay));
+    startRoutine<&Spawner::WaveStarted>(static_cast<float>(spawnstartdelay));
 }
 
 void Spawner::update() {
     if (spawncall_ && TargetsList_.count() < maxActiveNpcs) {
         spawncall_ = false;
-        startRoutine(SpawnTargets(static_cast<float>(spawndelay)), "SpawnTargets");
+        startRoutine<&Spawner::SpawnTargets>(static_cast<float>(spawndelay));
     }
 }
 
@@ -71,7 +67,7 @@ void Spawner::UnRegisterSpawnTarget(ObjectRef target) {
         return;
     }
     TargetsList_.erase(found);
-    engine().call(*game_, "UpdateKills");
+    game_->enemyKilled();
     if (TargetsList_.empty() && spawnedamount_ == totalspawn && !infiniteSpawn) {
         waveCleared();
     }

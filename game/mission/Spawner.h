@@ -1,29 +1,39 @@
 #pragma once
 // The wave spawner of a level object: brings the level's enemies into play one at a time under a cap on
 // those alive at once, either activating pre-placed ones in order or copying templates at random spawn
-// points wave after wave, counts each reported death as a kill and raises the designer's wave events.
+// points wave after wave, counts each reported death as a kill (passing it on to the scene's
+// KillListener) and raises the designer's wave events. Deaths come from designer events wired to
+// UnRegisterSpawnTarget and from the tactical AI kit, which reports to the first enabled spawner.
+
+#include <utility>
 
 #include "engine/events/DesignerEvent.h"
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/mission/KillListener.h"
 #include "game/mission/Waves.h"
+#include "kits/tacticalai/EnemyDeathListener.h"
 
 namespace salvo {
 
-class Spawner : public Behaviour {
+class Spawner : public Behaviour, public EnemyDeathListener {
   public:
     List<ObjectRef> Targets;
     List<ObjectRef> SpawnPoints;
-    int spawnstartdelay = 0;
-    int spawndelay = 0;
+    int spawnstartdelay = 0;  // whole scaled seconds from start to the first spawn and to WaveStarts
+    int spawndelay = 0;       // whole scaled seconds from a free place under the cap to the next spawn
     int totalspawn = 0;
     DesignerEvent WaveComplete;
     DesignerEvent WaveStarts;
     DesignerEvent AllWaveComplete;
     int maxActiveNpcs = 0;
+    // TotalWaves, minhealth and maxhealth are kept for the scenes that set them; nothing reads them (the
+    // waves are the _Waves list, a copied enemy keeps its template's hit points).
     int TotalWaves = 0;
     bool infiniteSpawn = false;
     bool instantiateTerrorists = false;
@@ -36,6 +46,10 @@ class Spawner : public Behaviour {
     void update() override;
 
     void UnRegisterSpawnTarget(ObjectRef target);
+    // The tactical AI kit's report, counted as UnRegisterSpawnTarget counts it.
+    void enemyDied(ObjectRef enemy) override {
+        callGuarded<&Spawner::UnRegisterSpawnTarget>(std::move(enemy));
+    }
     Routine SpawnTargets(float duration);
     Routine WaveStarted(float duration);
 
@@ -71,7 +85,7 @@ class Spawner : public Behaviour {
     int spawnedamount_ = 0;
     int WaveNumber_ = 0;
     bool spawncall_ = false;
-    Ref<Component> game_;  // the level controller, reached by its registered name
+    Ref<KillListener> game_;  // the level controller, found when the spawner starts
     List<ObjectRef> TargetsList_;
 };
 

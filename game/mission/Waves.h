@@ -12,7 +12,7 @@ struct Waves {
     List<ObjectRef> TargetSpawn;  // unused: every wave copies the spawner's own templates
     int SpawnAmount = 0;
     int MaxActive = 0;
-    float spawnDelay = 0.f;  // unused: every wave waits the spawner's own delay
+    float spawnDelay = 0.f;  // scaled seconds; unused: every wave waits the spawner's own delay
 
     static void describe(RecordBuilder<Waves>& record) {
         record.field("TargetSpawn", &Waves::TargetSpawn)

@@ -4,7 +4,7 @@
 // panel switch, the cutscene event, done while the screen is covered), fade out (uncover, alpha down to 0).
 // The overlay's alpha is read by whatever draws it. Behaviours reach it as engine().system<ScreenFader>().
 //
-//     fader.fadeIn(1.0).then(startRoutineOn(*this, "levelscreen")).fadeOut(1.0);
+//     fader.fadeIn(1.0).then(startRoutineOn<&LevelMenu::levelscreen>(*this)).fadeOut(1.0);
 //
 // Timing: the fader steps at the start of each frame (beginFrame). A fade runs from the alpha it finds to its
 // end, linearly, over its duration, and starts taking time on the frame after it was queued (or, queued
@@ -21,11 +21,14 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/handle/Ref.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/Value.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
 
 namespace salvo {
 
@@ -42,6 +45,15 @@ struct FaderRoutine {
 };
 
 FaderRoutine startRoutineOn(const Behaviour& behaviour, std::string routine, Value argument = {});
+
+// The same for a routine operation named by member: startRoutineOn<&LevelMenu::levelscreen>(*this). The
+// queue starts it under the name the behaviour's type describes it by; a member the type does not describe
+// has no name there, and its step is skipped with the engine's own line.
+template <auto Method>
+FaderRoutine startRoutineOn(const Behaviour& behaviour, Value argument = {}) {
+    const OperationInfo* op = behaviour.typeInfo().operationByKey(&OperationKey<Method>::Tag);
+    return startRoutineOn(behaviour, op != nullptr ? op->name : std::string(), std::move(argument));
+}
 
 enum class FaderTime { Real, Scaled };
 
@@ -76,9 +88,9 @@ class ScreenFader : public EngineSystem {
         Kind kind = Kind::Fade;
         // Fade
         float target = 0.f;
-        double duration = 0.0;
+        double duration = 0.0;  // seconds on the fader's clock (real or scaled, see FaderTime)
         float startAlpha = 0.f;
-        double elapsed = 0.0;
+        double elapsed = 0.0;  // seconds on the fader's clock since the fade began
         // Routine
         FaderRoutine routine;
         RoutineHandle running;

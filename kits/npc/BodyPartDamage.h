@@ -18,7 +18,7 @@ class CharacterDamage;
 // One hit as the weapon that dealt it knows it.
 struct BodyPartHit {
     float amount = 0.f;
-    Vector3 attackerPosition;
+    Vector3 attackerPosition;  // world position, metres
     bool fromPlayer = false;
     bool explosion = false;
 };
@@ -26,7 +26,7 @@ struct BodyPartHit {
 class BodyPartDamage : public Behaviour {
   public:
     // A head shot counts only from closer than this.
-    static constexpr float HeadshotRange = 15.f;
+    static constexpr float HeadshotRange = 15.f;  // metres
 
     float damageMultiplier = 1.f;
     AudioClipRef headshotSound;  // played through the AudioSource here or on a parent

@@ -11,8 +11,9 @@ class MouseLook : public Behaviour {
   public:
     static constexpr const char* SensitivityKey = "Sensitivity";
 
+    // Both are written (at start and by the settings slider) but read by nothing: this stand-in turns no
+    // view. sensitivityAmount is what the look input would be scaled by, kept equal to the sensitivity.
     float sensitivity = 0.f;
-    // The amount the look input is scaled by; kept equal to the sensitivity by the settings.
     float sensitivityAmount = 0.f;
 
     void start() override;

@@ -5,7 +5,8 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "kits/KitLookup.h"
+#include "engine/scene/World.h"
+#include "kits/player/PlayerDeathListener.h"
 
 namespace salvo {
 
@@ -25,9 +26,8 @@ void PlayerHealth::Damage(float amount) {
 void PlayerHealth::die() {
     dead_ = true;
     engine().trace("player.died");
-    // The level controller is the game's; it is reached by its registered name.
-    if (Component* controller = firstComponentOfType(engine(), "GamePlay")) {
-        engine().call(*controller, "DelayLevelFailed", Value(FailDelay));
+    if (const Ref<PlayerDeathListener> controller = world().findObjectOfType<PlayerDeathListener>()) {
+        controller->playerDied(FailDelay);
     } else {
         engine().log().error("PlayerHealth: no level controller (GamePlay) in the scene to fail the level");
     }

@@ -5,7 +5,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "kits/KitLookup.h"
+#include "kits/tacticalai/EnemyDeathListener.h"
 
 namespace salvo {
 
@@ -30,12 +30,16 @@ void EnemyHealth::Damage(float amount) {
 
 void EnemyHealth::reportDeath() {
     engine().trace("tacticalai.died", {{"object", gameObject().name()}});
-    if (Component* spawner = firstComponentOfType(engine(), "Spawner", true)) {
-        engine().call(*spawner, "UnRegisterSpawnTarget", Value(object()));
-    } else {
-        engine().log().error("EnemyHealth on '" + gameObject().name() +
-                             "': no active Spawner to report the death to");
+    // Only an enabled spawner takes the report; one switched off is passed over.
+    for (const Ref<EnemyDeathListener>& spawner : world().findObjectsOfType<EnemyDeathListener>()) {
+        const auto* behaviour = dynamic_cast<const Behaviour*>(spawner.get());
+        if (behaviour == nullptr || behaviour->enabled()) {
+            spawner->enemyDied(object());
+            return;
+        }
     }
+    engine().log().error("EnemyHealth on '" + gameObject().name() +
+                         "': no active Spawner to report the death to");
 }
 
 }  // namespace salvo

@@ -1,7 +1,7 @@
 #pragma once
 // The hit points of a tactical-AI enemy. Hurt through the "Damage" message; when they reach 0 or below it
-// reports its death once to the level's wave spawner (the first active one, reached by its registered name)
-// so the kill is counted and the wave can be cleared. The body is removed a while after death.
+// reports its death once to the level's wave spawner (the scene's first enabled EnemyDeathListener) so the
+// kill is counted and the wave can be cleared. The body is removed a while after death.
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/TypeBuilder.h"

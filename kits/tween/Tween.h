@@ -72,7 +72,7 @@ struct TweenPosition {
 
 // Time within a hair of the end counts as the end: frame steps add up with rounding errors, and sixty steps
 // of 1/60 s must finish a one-second tween on the sixtieth frame, not the sixty-first.
-inline constexpr double FinishTolerance = 1e-9;
+inline constexpr double FinishTolerance = 1e-9;  // seconds
 
 TweenPosition positionAt(const Tween& tween, double elapsed);
 

@@ -56,7 +56,7 @@ class TweenRunner : public EngineSystem {
     struct Entry {
         std::uint64_t id = 0;
         Tween tween;
-        double elapsed = 0.0;
+        double elapsed = 0.0;  // seconds since the tween began or restarted, scaled (real if unscaled)
         bool begun = false;
         bool paused = false;
         bool finished = false;

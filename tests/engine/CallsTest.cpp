@@ -111,5 +111,24 @@ TEST_F(CallsTest, CallByNameChecksTheArgument) {
     EXPECT_EQ(errors(), 3u);
 }
 
+TEST_F(CallsTest, AGuardedCallByMemberFailsWithTheLineOfACallByNameAndGoesOn) {
+    Probe& probe = probeOn("p");
+    probe.callGuarded<&Probe::Damage>(1.5f);
+    EXPECT_FLOAT_EQ(probe.received, 1.5f);
+    EXPECT_EQ(errors(), 0u);
+
+    ASSERT_TRUE(engine.call(probe, "UseTarget"));  // the target is empty: throws
+    probe.callGuarded<&Probe::UseTarget>();
+    const std::vector<LogLine>& lines = engine.log().lines();
+    ASSERT_EQ(errors(), 2u);
+    EXPECT_EQ(lines[lines.size() - 1].text, lines[lines.size() - 2].text);
+    EXPECT_THAT(lines.back().text, ::testing::StartsWith("MissingReference in Probe.call UseTarget on 'p'"));
+
+    journal.clear();
+    probe.callGuarded<&Probe::note>("undescribed");  // a member, but no operation of the type
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(errors(), 3u);
+}
+
 }  // namespace
 }  // namespace salvo::testing

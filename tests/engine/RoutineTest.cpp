@@ -60,7 +60,10 @@ class Runner : public Probe {
         note("resumed after own stop");
     }
 
-    static void describe(TypeBuilder<Runner>& type) { type.operation<&Runner::Named>("Named"); }
+    // Throws is described under another name, so a test can tell the described name from the member's.
+    static void describe(TypeBuilder<Runner>& type) {
+        type.operation<&Runner::Named>("Named").operation<&Runner::Throws>("Stumbles");
+    }
 };
 
 class RoutineTest : public EngineTest {
@@ -119,6 +122,19 @@ TEST_F(RoutineTest, StartByNameTakesOneArgumentAndChecksIt) {
     EXPECT_TRUE(runner->startRoutine("Named", Value("three")).empty());
     EXPECT_TRUE(runner->startRoutine("Missing").empty());
     EXPECT_EQ(errors(), 2u);
+}
+
+TEST_F(RoutineTest, StartByMemberTakesItsArgumentsAndNamesTheRoutineAsDescribed) {
+    EXPECT_FALSE(runner->startRoutine<&Runner::Named>(3.f).empty());
+    EXPECT_THAT(journal, ElementsAre("r.named 3"));
+    runner->startRoutine<&Runner::Throws>();
+    engine.run(2);
+    ASSERT_EQ(errors(), 1u);
+    EXPECT_TRUE(engine.log().contains(LogLevel::Error, "MissingReference in Runner.routine Stumbles on 'r'"));
+
+    object->setActive(false);
+    EXPECT_TRUE(runner->startRoutine<&Runner::Named>(1.f).empty());
+    EXPECT_TRUE(engine.log().contains(LogLevel::Warning, "routine Named not started: 'r' is inactive"));
 }
 
 TEST_F(RoutineTest, StoppingDestroysTheFrameAtOnce) {

@@ -270,6 +270,29 @@ TEST_F(GamePlayTest, KillsCountAndTheEnemyDownVoicePlaysAtKillsThatDivideTheEnem
     EXPECT_FALSE(active(play.LevelCompleteDG)) << "counting kills never ends the level";
 }
 
+TEST_F(GamePlayTest, AKillTheSpawnerReportsIsCountedBehindTheCallBoundary) {
+    engine.store().setInt("SelectedLevel", 1);
+    GamePlay& play = buildLevel();
+    const ObjectRef enemy = object("Enemy", false);
+    const Ref<Spawner> spawner = play.Levels[1]->getComponent<Spawner>();
+    spawner->Targets = {enemy};
+    spawner->maxActiveNpcs = 1;
+    frames(1);
+    play.StartGame();
+    frames(2);  // the spawner starts and brings the enemy in at once
+    ASSERT_TRUE(enemy->activeSelf());
+
+    // Without its text the count fails as it shows the kill: one line, and the spawner goes on.
+    engine.world().destroy(play.ZombiesKilled->gameObject().ref());
+    frames(1);
+    spawner->UnRegisterSpawnTarget(enemy);
+    EXPECT_EQ(play.killedzombie, 1);
+    EXPECT_EQ(errorLines(), 1);
+    EXPECT_TRUE(engine.log().contains(LogLevel::Error,
+                                      "MissingReference in GamePlay.call UpdateKills on 'LevelController'"));
+    EXPECT_TRUE(spawner->activeTargets().empty());
+}
+
 TEST_F(GamePlayTest, CreateModeSpawnersCountTheirWavesTowardsTheEnemies) {
     struct Case {
         bool instantiateTerrorists;

@@ -14,7 +14,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
+#include "game/mission/KillListener.h"
 #include "game/mission/Spawner.h"
+#include "kits/tacticalai/EnemyHealth.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace salvo::testing {
@@ -24,10 +26,11 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // The level controller as the spawner sees it: it only counts kills.
-class KillCounter : public Behaviour {
+class KillCounter : public Behaviour, public KillListener {
   public:
     int kills = 0;
     void UpdateKills() { ++kills; }
+    void enemyKilled() override { UpdateKills(); }
     static void describe(TypeBuilder<KillCounter>& type) {
         type.operation<&KillCounter::UpdateKills>("UpdateKills");
     }
@@ -47,6 +50,7 @@ class SpawnerTest : public ::testing::Test {
         engine.types().add<Spawner>("Spawner");
         engine.types().add<KillCounter>("GamePlay");
         engine.types().add<EventNotes>("EventNotes");
+        engine.types().add<EnemyHealth>("EnemyHealth");
         controller = &*world.createObject("GamePlay")->addComponent<KillCounter>();
         events = &*world.createObject("Events")->addComponent<EventNotes>();
         engine.setTraceObserver([this](const TraceEvent& e) {
@@ -185,6 +189,24 @@ TEST_F(ActivateModeTest, StandsStillWhileTheGameIsPaused) {
     engine.clock().setTimeScale(1.0);
     runFor(3.1);
     EXPECT_EQ(spawnTimes.size(), 1u);
+}
+
+TEST_F(ActivateModeTest, AKitsDeathReportWithNoLevelControllerIsOneLineAndTheBodyStillGoes) {
+    controller->gameObject().setActive(false);  // before the spawner's start looks for it
+    EnemyHealth& health = *targets[0]->addComponent<EnemyHealth>();
+    health.bodyLifetime = 1.f;
+    begin();
+    runUntil(3.5);
+    ASSERT_THAT(spawner->activeTargets(), ElementsAre(targets[0]));
+
+    targets[0]->sendMessage("Damage", Value(100.f));
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(engine.log().contains(LogLevel::Error,
+                                      "MissingReference in Spawner.call UnRegisterSpawnTarget on 'Level': "
+                                      "'game' is not set or was destroyed"));
+    EXPECT_THAT(spawner->activeTargets(), IsEmpty());  // unregistered before the count failed
+    runFor(1.1);
+    EXPECT_FALSE(targets[0]) << "the throw stayed in the report; the body is still removed";
 }
 
 class CreateModeTest : public SpawnerTest {

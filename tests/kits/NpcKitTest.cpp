@@ -13,6 +13,7 @@
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
+#include "kits/tacticalai/EnemyDeathListener.h"
 #include "kits/tacticalai/EnemyHealth.h"
 #include "tests/kits/KitTestSupport.h"
 
@@ -23,10 +24,11 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // Stands in for the level's wave spawner and for whatever a designer event reaches.
-class DeathReports : public Behaviour {
+class DeathReports : public Behaviour, public EnemyDeathListener {
   public:
     std::vector<std::string> reports;
     void UnRegisterSpawnTarget(ObjectRef target) { reports.push_back(target ? target->name() : "(none)"); }
+    void enemyDied(ObjectRef enemy) override { UnRegisterSpawnTarget(enemy); }
     static void describe(TypeBuilder<DeathReports>& type) {
         type.operation<&DeathReports::UnRegisterSpawnTarget>("UnRegisterSpawnTarget");
     }
@@ -206,11 +208,14 @@ TEST_F(NpcKitTest, HeadShotWithNobodyCountingIsOneErrorLine) {
     EXPECT_EQ(errors(), 1u);
 }
 
-TEST_F(NpcKitTest, TacticalHealthReportsItsDeathOnceToTheFirstActiveSpawner) {
+TEST_F(NpcKitTest, TacticalHealthReportsItsDeathOnceToTheFirstActiveEnabledSpawner) {
     ObjectRef soldier = world.createObject("Soldier");
     EnemyHealth& health = *soldier->addComponent<EnemyHealth>();
-    // A spawner earlier in the scene but on an inactive level object is not the running level's.
+    // Spawners earlier in the scene but on an inactive level object, or switched off, are not the running
+    // level's.
     spawner->gameObject().setActive(false);
+    DeathReports& off = *world.createObject("Spawner1")->addComponent<DeathReports>();
+    off.setEnabled(false);
     DeathReports& running = *world.createObject("Spawner2")->addComponent<DeathReports>();
 
     soldier->sendMessage("Damage", Value(99.f));
@@ -219,6 +224,7 @@ TEST_F(NpcKitTest, TacticalHealthReportsItsDeathOnceToTheFirstActiveSpawner) {
     soldier->sendMessage("Damage", Value(1.f));
     EXPECT_THAT(running.reports, ElementsAre("Soldier"));
     EXPECT_THAT(spawner->reports, IsEmpty());
+    EXPECT_THAT(off.reports, IsEmpty());
     EXPECT_TRUE(health.dead());
     EXPECT_EQ(errors(), 0u);
 }

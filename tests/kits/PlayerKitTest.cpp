@@ -8,6 +8,7 @@
 
 #include "engine/store/PreferenceStore.h"
 #include "kits/player/MouseLook.h"
+#include "kits/player/PlayerDeathListener.h"
 #include "kits/player/PlayerHealth.h"
 #include "tests/kits/KitTestSupport.h"
 
@@ -22,12 +23,13 @@ struct Heard {
     std::vector<std::string> calls;
 };
 
-class FakeLevelController : public Behaviour {
+class FakeLevelController : public Behaviour, public PlayerDeathListener {
   public:
     Heard* heard = nullptr;
     void DelayLevelFailed(float delay) {
         heard->calls.push_back("DelayLevelFailed " + std::to_string(delay));
     }
+    void playerDied(float failDelay) override { DelayLevelFailed(failDelay); }
     static void describe(TypeBuilder<FakeLevelController>& type) {
         type.operation<&FakeLevelController::DelayLevelFailed>("DelayLevelFailed");
     }

@@ -37,6 +37,7 @@ class Panel : public Behaviour {
     // Not routines themselves: they throw while making the routine, before it has a first step.
     Routine Unready() { throw std::runtime_error("the panel has no buttons"); }
     Routine Broken() { throw 7; }
+    Routine Unlisted() { co_return; }  // not one of the type's operations
 
     static void describe(TypeBuilder<Panel>& type) {
         type.operation<&Panel::Handover>("Handover")
@@ -127,6 +128,22 @@ TEST_F(ScreenFaderTest, ARoutineTakesItsArgumentAndOneThatEndsAtOnceLetsTheQueue
     // The fade-out starts in the same frame but takes time from the next one.
     EXPECT_EQ(traced("fader.out").at(0).frame, 1);
     EXPECT_THAT(alphas(2), ::testing::ElementsAre(0.5f, 0.f));
+}
+
+TEST_F(ScreenFaderTest, ARoutineNamedByMemberStartsAsDescribedAndAnUndescribedOneIsSkipped) {
+    fader.fadeIn(0.25).then(startRoutineOn<&Panel::Choose>(panel, 3)).fadeOut(0.25);
+    frames(1);
+    EXPECT_EQ(panel.argument, 3);
+    ASSERT_EQ(traced("fader.routine").size(), 1u);
+    EXPECT_EQ(traced("fader.routine")[0].fields["routine"], "Choose");
+    EXPECT_EQ(errors(), 0u);
+
+    frames(1);
+    fader.fadeIn(0.25).then(startRoutineOn<&Panel::Unlisted>(panel)).fadeOut(0.25);
+    frames(1);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(traced("fader.routine").size(), 1u);
+    EXPECT_THAT(alphas(1), ::testing::ElementsAre(0.f)) << "the queue went on past the skipped step";
 }
 
 TEST_F(ScreenFaderTest, ARoutineOnADestroyedBehaviourIsSkippedWithOneErrorLine) {
