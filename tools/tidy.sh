@@ -13,9 +13,11 @@ if [ $# -gt 0 ]; then
 else
     mapfile -t files < <(git ls-files 'engine/*.cpp' 'kits/*.cpp' 'game/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
 fi
-# GCC-only warning flags in the compile commands are not the checks' business.
+# GCC-only warning flags in the compile commands are not the checks' business, nor is libstdc++ 12's
+# stable_sort calling what clang 19 calls deprecated.
 printf '%s\n' "${files[@]}" |
     xargs -P "$(nproc)" -n 4 clang-tidy-19 -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
+        --extra-arg=-Wno-deprecated-declarations \
         > "$build/tidy.log" 2>&1 || {
     grep -E 'error:|warning:' "$build/tidy.log" | sort -u | head -n 200
     echo "clang-tidy: $(grep -cE '(error|warning): .*\[' "$build/tidy.log") finding(s); the whole report is in $build/tidy.log"

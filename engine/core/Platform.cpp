@@ -244,7 +244,7 @@ bool Platform::startOpener(const std::string& url) {
             while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
             }
         }).detach();
-    } catch (const std::system_error&) {
+    } catch (const std::system_error&) {  // NOLINT(bugprone-empty-catch)
         // No thread to spare: the finished opener stays a zombie until the game exits, which is harmless.
     }
     return true;

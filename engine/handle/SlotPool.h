@@ -57,7 +57,8 @@ class SlotPool {
         T value = std::exchange(slot.value, T{});
         slot.live = false;
         // Generation 0 is the empty id and the top value marks prototype-local ids: neither is handed out.
-        if (++slot.generation == 0 || slot.generation == LocalGeneration) {
+        ++slot.generation;
+        if (slot.generation == 0 || slot.generation == LocalGeneration) {
             slot.generation = 1;
         }
         free_.push_back(id.index);

@@ -749,7 +749,7 @@ List<RaycastHit> PhysicsSystem::raycastAll(Vector3 origin, Vector3 direction, fl
     hits.reserve(raw.size());
     for (const RawHit& each : raw) {
         if (std::optional<RaycastHit> hit = toHit(each, length)) {
-            hits.push_back(std::move(*hit));
+            hits.push_back(*hit);
         }
     }
     return hits;

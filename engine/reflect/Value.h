@@ -24,7 +24,7 @@ class Value {
     Value(double v) : data_(static_cast<float>(v)) {}
     Value(const char* v) : data_(std::string(v)) {}
     Value(std::string v) : data_(std::move(v)) {}
-    Value(ObjectRef v) : data_(std::move(v)) {}
+    Value(ObjectRef v) : data_(v) {}
 
     ValueType type() const { return static_cast<ValueType>(data_.index()); }
     bool isNone() const { return type() == ValueType::None; }

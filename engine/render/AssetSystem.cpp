@@ -102,7 +102,7 @@ void AssetSystem::checkSceneNames() {
                         }
                         const std::string where = fmt::format("{}.{} on '{}'", component->typeInfo().name(),
                                                               field->name, object->name());
-                        if (reported_.insert(where + '\n' + name).second) {
+                        if (reported_.insert(fmt::format("{}\n{}", where, name)).second) {
                             engine_.log().error(fmt::format("{}: unknown {} '{}' (not declared in {})", where,
                                                             kind.name, name, kind.file));
                         }

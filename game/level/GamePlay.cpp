@@ -124,7 +124,7 @@ void GamePlay::awake() {
     const Ref<Spawner> spawner = Levels[SelectedLevels]->getComponent<Spawner>();
     totalEnemy = spawner->totalspawn;
     if (spawner->instantiateTerrorists) {
-        for (const Waves& wave : spawner->_Waves) {
+        for (const Waves& wave : spawner->waves) {
             totalEnemy += wave.SpawnAmount;
         }
     }

@@ -4,6 +4,7 @@
 // completion (score, cash, next level opened), failure or time-out.
 
 #include <string>
+#include <utility>
 
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
@@ -80,7 +81,7 @@ class GamePlay : public Behaviour, public PlayerDeathListener, public KillListen
     void playerDied(float failDelay) override { callGuarded<&GamePlay::DelayLevelFailed>(failDelay); }
     void enemyKilled() override { callGuarded<&GamePlay::UpdateKills>(); }
 
-    Routine loadingcircles(std::string scene) { return loadingTransition(*this, scene, {}); }
+    Routine loadingcircles(std::string scene) { return loadingTransition(*this, std::move(scene), {}); }
 
     // The countdown's text for `secs` remaining: "mm : ss", minutes padded to at least two digits.
     static std::string timerText(float secs);
@@ -152,9 +153,9 @@ class GamePlay : public Behaviour, public PlayerDeathListener, public KillListen
     int SelectedLevels = 0;
     bool timecheck = false;
     // Read by nothing: gamestarted is set when play starts, levelcompleted and ignore are never set.
-    bool levelcompleted = false;
+    [[maybe_unused]] bool levelcompleted = false;
     bool gamestarted = false;
-    bool ignore = false;
+    [[maybe_unused]] bool ignore = false;
     float totalTime = 0.f;  // scaled seconds left on the countdown
     std::string unlockedLevel;
     int totalEnemy = 0;

@@ -22,7 +22,9 @@ inline constexpr float SpinnerStepDegrees = 10.f;
 // has none. The scene name is not checked: a name outside the build fails the load, and the current scene
 // keeps running.
 //
-//     Routine loadingcircles(std::string scene) { return loadingTransition(*this, scene, loadingcircle); }
+//     Routine loadingcircles(std::string scene) {
+//         return loadingTransition(*this, std::move(scene), loadingcircle);
+//     }
 Routine loadingTransition(Behaviour& owner, std::string sceneName, ObjectRef spinner = {});
 
 // One frame of the transition: false once the load is done (the routine ends); otherwise turns the

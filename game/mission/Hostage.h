@@ -24,7 +24,7 @@ class Hostage : public Behaviour {
     // The scene's player, found as the object tagged "Player". Once the player kit's player component
     // exists, the hostage follows that component's object instead of looking up the tag.
     ObjectRef Player;
-    bool follow = false;  // kept for the scenes that set it; nothing reads it
+    [[maybe_unused]] bool follow = false;  // declared with the hostage's state; nothing sets or reads it yet
     Ref<NavMeshAgent> agent;
 };
 

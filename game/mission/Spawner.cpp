@@ -76,8 +76,8 @@ void Spawner::UnRegisterSpawnTarget(ObjectRef target) {
 void Spawner::waveCleared() {
     WaveComplete.raise(engine());
     if (instantiateTerrorists) {
-        if (WaveNumber_ < _Waves.count()) {
-            const Waves& next = _Waves[WaveNumber_];
+        if (WaveNumber_ < waves.count()) {
+            const Waves& next = waves[WaveNumber_];
             spawnedamount_ = 0;
             totalspawn = next.SpawnAmount;
             maxActiveNpcs = next.MaxActive;

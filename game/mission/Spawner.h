@@ -12,8 +12,6 @@
 #include "engine/handle/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/handle/List.h"
-#include "engine/handle/Ref.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/mission/KillListener.h"
 #include "game/mission/Waves.h"
@@ -33,13 +31,13 @@ class Spawner : public Behaviour, public EnemyDeathListener {
     DesignerEvent AllWaveComplete;
     int maxActiveNpcs = 0;
     // TotalWaves, minhealth and maxhealth are kept for the scenes that set them; nothing reads them (the
-    // waves are the _Waves list, a copied enemy keeps its template's hit points).
+    // waves are the waves list, a copied enemy keeps its template's hit points).
     int TotalWaves = 0;
     bool infiniteSpawn = false;
     bool instantiateTerrorists = false;
     float minhealth = 0.f;
     float maxhealth = 0.f;
-    List<Waves> _Waves;
+    List<Waves> waves;  // "_Waves" in scene files
 
     void onEnable() override;
     void start() override;
@@ -47,9 +45,7 @@ class Spawner : public Behaviour, public EnemyDeathListener {
 
     void UnRegisterSpawnTarget(ObjectRef target);
     // The tactical AI kit's report, counted as UnRegisterSpawnTarget counts it.
-    void enemyDied(ObjectRef enemy) override {
-        callGuarded<&Spawner::UnRegisterSpawnTarget>(std::move(enemy));
-    }
+    void enemyDied(ObjectRef enemy) override { callGuarded<&Spawner::UnRegisterSpawnTarget>(enemy); }
     Routine SpawnTargets(float duration);
     Routine WaveStarted(float duration);
 
@@ -72,7 +68,7 @@ class Spawner : public Behaviour, public EnemyDeathListener {
             .field("instantiateTerrorists", &Spawner::instantiateTerrorists)
             .field("minhealth", &Spawner::minhealth)
             .field("maxhealth", &Spawner::maxhealth)
-            .field("_Waves", &Spawner::_Waves)
+            .field("_Waves", &Spawner::waves)
             .operation<&Spawner::UnRegisterSpawnTarget>("UnRegisterSpawnTarget")
             .operation<&Spawner::SpawnTargets>("SpawnTargets")
             .operation<&Spawner::WaveStarted>("WaveStarted");

@@ -67,7 +67,7 @@ class Probe : public Behaviour {
 
 class EngineTest : public ::testing::Test {
   protected:
-    explicit EngineTest(std::filesystem::path content = {}) : engine(testSettings(std::move(content))) {
+    explicit EngineTest(const std::filesystem::path& content = {}) : engine(testSettings(content)) {
         engine.types().add<Probe>("Probe");
     }
     // A failed test shows what the engine logged.

@@ -93,7 +93,8 @@ TEST(RandomTest, IntRangeExcludesItsEndAndCoversTheRest) {
         const int v = random.range(-2, 4);
         ASSERT_GE(v, -2);
         ASSERT_LT(v, 4);
-        ++counts[static_cast<std::size_t>(v + 2)];
+        const int slot = v + 2;
+        ++counts[static_cast<std::size_t>(slot)];
     }
     for (const int count : counts) {
         EXPECT_GT(count, 800);  // about 1000 each

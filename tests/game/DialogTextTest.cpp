@@ -108,6 +108,7 @@ constexpr double Late = 0.015;
 
 std::vector<std::string> textsOf(const std::vector<Shown>& shown) {
     std::vector<std::string> texts;
+    texts.reserve(shown.size());
     for (const Shown& each : shown) {
         texts.push_back(each.text);
     }
@@ -132,6 +133,7 @@ TEST_P(DialogTyping, ShowsTheTextsStepByStep) {
     const std::vector<Shown> shown = fx.watch(typing, 2.0, c.completeAt);
 
     std::vector<std::string> expectedTexts;
+    expectedTexts.reserve(c.expected.size());
     for (const auto& [text, due] : c.expected) {
         expectedTexts.push_back(text);
     }

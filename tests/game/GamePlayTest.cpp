@@ -305,7 +305,7 @@ TEST_F(GamePlayTest, CreateModeSpawnersCountTheirWavesTowardsTheEnemies) {
         Ref<Spawner> spawner = play.Levels[1]->getComponent<Spawner>();
         spawner->totalspawn = 5;
         spawner->instantiateTerrorists = c.instantiateTerrorists;
-        spawner->_Waves = {Waves{{}, 4, 1, 0.f}, Waves{{}, 6, 1, 0.f}};
+        spawner->waves = {Waves{{}, 4, 1, 0.f}, Waves{{}, 6, 1, 0.f}};
         engine.store().setInt("SelectedLevel", 1);
         ObjectRef second = engine.world().instantiate(play.gameObject().ref());
         frames(1);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/content/SceneManager.h"
@@ -28,7 +29,9 @@ class TransitionOwner : public Behaviour {
   public:
     ObjectRef loadingcircle;
 
-    Routine loadingcircles(std::string scene) { return loadingTransition(*this, scene, loadingcircle); }
+    Routine loadingcircles(std::string scene) {
+        return loadingTransition(*this, std::move(scene), loadingcircle);
+    }
 
     static void describe(TypeBuilder<TransitionOwner>& type) {
         type.field("loadingcircle", &TransitionOwner::loadingcircle)

@@ -46,13 +46,14 @@ class EventLog : public Behaviour {
     };
     std::vector<Entry> entries;
 
-    void Note(std::string name) {
+    void Note(const std::string& name) {
         const float alpha = engine().system<ScreenFader>()->alpha();
         entries.push_back({name, engine().clock().frameCount(), alpha});
         engine().trace("designer." + name);
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
+        out.reserve(entries.size());
         for (const Entry& e : entries) {
             out.push_back(e.name);
         }

@@ -234,7 +234,7 @@ class CreateModeTest : public SpawnerTest {
 };
 
 TEST_F(CreateModeTest, ThreeWavesEachClearedThenAllWavesComplete) {
-    spawner->_Waves = {Waves{{}, 3, 3, 0.f}, Waves{{}, 4, 4, 0.f}};
+    spawner->waves = {Waves{{}, 3, 3, 0.f}, Waves{{}, 4, 4, 0.f}};
     begin();
     clearWave(2);
     EXPECT_THAT(events->notes, ElementsAre("WaveStarts", "WaveComplete"));

@@ -39,7 +39,7 @@ EngineSettings quietSettings() {
 class PhaseProbe : public EngineSystem {
   public:
     explicit PhaseProbe(std::vector<std::string>& journal) : journal_(journal) {}
-    void physicsStep() override { journal_.push_back("physics"); }
+    void physicsStep() override { journal_.emplace_back("physics"); }
 
   private:
     std::vector<std::string>& journal_;
@@ -71,7 +71,7 @@ class RemoteConfigTest : public ::testing::Test {
         engine_->addSystem(std::make_unique<PhaseProbe>(journal_));
         remote_->setFetchCompleted([this](const FetchResult& result) {
             results_.push_back(result);
-            journal_.push_back("completed");
+            journal_.emplace_back("completed");
             completedFrames_.push_back(engine_->clock().frameCount());
         });
         return *remote_;
@@ -83,7 +83,9 @@ class RemoteConfigTest : public ::testing::Test {
         return addRemote(std::move(settings));
     }
 
-    void fetch(UserAttributes user = {}, AppAttributes app = {}) { remote_->fetchConfigs(user, app); }
+    void fetch(const UserAttributes& user = {}, const AppAttributes& app = {}) {
+        remote_->fetchConfigs(user, app);
+    }
 
     // Steps frames until `count` fetches have completed, pausing between frames so that time measured by
     // the network (timeouts) passes; gives up after a bound. Returns the frames stepped.
@@ -318,7 +320,7 @@ struct HttpCase {
 };
 
 TEST_F(RemoteConfigTest, BadAnswersLeaveAnEmptyConfigurationAndOneWarning) {
-    const auto answer = [](int status, std::string body, std::string type) {
+    const auto answer = [](int status, const std::string& body, const std::string& type) {
         return [=](RemoteTestServer& server) {
             server.post("/config", [=](const httplib::Request&, httplib::Response& response) {
                 response.status = status;

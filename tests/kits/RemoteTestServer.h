@@ -43,7 +43,7 @@ class RemoteTestServer {
     }
 
     // Routes are added before start(); each records the request before it answers.
-    void post(const std::string& path, Handler handler) {
+    void post(const std::string& path, const Handler& handler) {
         server_.Post(path, [this, handler](const httplib::Request& request, httplib::Response& response) {
             {
                 const std::lock_guard lock(mutex_);

@@ -69,7 +69,7 @@ class ScreenFaderTest : public KitTest {
     std::vector<std::string> kinds() const {
         std::vector<std::string> found;
         for (const TraceEvent& event : trace) {
-            if (event.kind.rfind("fader.", 0) == 0) {
+            if (event.kind.starts_with("fader.")) {
                 found.push_back(event.kind);
             }
         }
