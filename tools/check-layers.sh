@@ -49,7 +49,11 @@ while IFS= read -r file; do
             faults=$((faults + 1))
         fi
     done < <(grep -E '^#include "' "$file" || true)
-done < <(git ls-files 'engine/*' 'kits/*' 'game/*' 'app/*' 'tests/*' 'bench/*' | grep -E '\.(h|cpp)$')
+done < <(if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files 'engine/*' 'kits/*' 'game/*' 'app/*' 'tests/*' 'bench/*'
+else
+    find engine kits game app tests bench -type f
+fi | grep -E '\.(h|cpp)$')
 
 if [ "$faults" -gt 0 ]; then
     echo "$faults include(s) against the layer order"
