@@ -48,8 +48,9 @@ NavMeshBuildSettings NavMeshBuildSettings::checked(Log& log) const {
     keepOrReset(s.maxEdgeLength, defaults.maxEdgeLength, "maxEdgeLength", "0 to 10000", within(0.f, 1e4f),
                 log);
     keepOrReset(s.maxEdgeError, defaults.maxEdgeError, "maxEdgeError", "0 to 100", within(0.f, 100.f), log);
-    keepOrReset(s.detailSampleDistance, defaults.detailSampleDistance, "detailSampleDistance", "0 to 1000",
-                within(0.f, 1000.f), log);
+    // Recast documents 0 as "no detail samples", but Debian's build crashes on anything below 0.9 cells.
+    keepOrReset(s.detailSampleDistance, defaults.detailSampleDistance, "detailSampleDistance", "0.9 to 1000",
+                within(0.9f, 1000.f), log);
     keepOrReset(s.detailSampleMaxError, defaults.detailSampleMaxError, "detailSampleMaxError", "0 to 1000",
                 within(0.f, 1000.f), log);
     return s;

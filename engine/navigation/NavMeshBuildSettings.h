@@ -19,7 +19,7 @@ struct NavMeshBuildSettings {
     int mergeRegionSize = 20;          // regions smaller than this many cells squared merge into neighbours
     float maxEdgeLength = 12.f;        // longest polygon edge along a border; 0 leaves them unbounded
     float maxEdgeError = 1.3f;         // how far a simplified border may stray, in cells
-    float detailSampleDistance = 6.f;  // height detail sample spacing, in cells (below 0.9: none)
+    float detailSampleDistance = 6.f;  // height detail sample spacing, in cells (0.9 to 1000)
     float detailSampleMaxError = 1.f;  // how far the detail surface may stray, in cell heights
 
     // A copy in which each value out of its range is replaced by its default, with one warning line each

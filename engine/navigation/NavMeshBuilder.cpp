@@ -132,7 +132,8 @@ rcConfig recastConfig(const NavMeshBuildSettings& s) {
     cfg.mergeRegionArea = s.mergeRegionSize * s.mergeRegionSize;               // cells squared
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;  // the most a Detour polygon holds
     // Metres between detail samples; 0 takes no samples beyond the polygon's own corners.
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.f : cfg.cs * s.detailSampleDistance;
+    cfg.detailSampleDist =
+        cfg.cs * s.detailSampleDistance;  // metres; checked() keeps it at 0.9 cells or more
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;  // metres
     return cfg;
 }

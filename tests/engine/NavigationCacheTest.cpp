@@ -17,6 +17,7 @@
 #include "NavigationFixture.h"
 #include "engine/content/SceneManager.h"
 #include "engine/navigation/NavMeshBlob.h"
+#include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/scene/Transform.h"
 
@@ -190,6 +191,31 @@ TEST(NavMeshCacheTest, DefaultFolderFollowsXdgCacheHome) {
     } else {
         unsetenv("XDG_CACHE_HOME");
     }
+}
+
+// Detail sampling below 0.9 cells (Recast's "none") crashes Debian's Recast: a designer's value there is
+// refused with a warning, and the mesh builds with the default.
+TEST(NavMeshBuildSettingsTest, DetailSamplingBelowItsFloorFallsBackToTheDefault) {
+    NavMeshInput floor;
+    std::array<Vector3, 8> corners;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        corners[i] = {(i & 1) != 0 ? 10.f : -10.f, (i & 2) != 0 ? 0.f : -1.f, (i & 4) != 0 ? 10.f : -10.f};
+    }
+    floor.addBox(corners, true);
+    for (const float distance : {0.f, 0.5f, 0.89f}) {
+        Log log(nullptr);
+        NavMeshBuildSettings settings;
+        settings.detailSampleDistance = distance;
+        const NavMeshBuildSettings checked = settings.checked(log);
+        EXPECT_EQ(checked.detailSampleDistance, NavMeshBuildSettings{}.detailSampleDistance) << distance;
+        EXPECT_TRUE(log.contains(LogLevel::Warning, "detailSampleDistance")) << distance;
+        EXPECT_GT(buildNavMesh(floor, checked).polygons, 0) << distance;
+    }
+    Log quiet(nullptr);
+    NavMeshBuildSettings lowest;
+    lowest.detailSampleDistance = 0.9f;
+    EXPECT_EQ(lowest.checked(quiet).detailSampleDistance, 0.9f);
+    EXPECT_EQ(quiet.count(LogLevel::Warning), 0u);
 }
 
 // The scene file names the boxes and the settings; the mesh is there once the scene has loaded.
