@@ -66,9 +66,9 @@ class Animation : public Behaviour {
   private:
     struct Playing {
         std::string name;
-        double length = 0.0;
+        double length = 0.0;  // seconds at speed 1
         bool loop = false;
-        double time = 0.0;
+        double time = 0.0;  // seconds played so far
     };
     // Play state and reports belong to this player only; a copy starts stopped.
     struct Runtime {

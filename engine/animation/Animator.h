@@ -20,7 +20,7 @@ namespace salvo {
 struct AnimatorStateInfo {
     std::string name;  // empty when the layer has no state
     int layer = 0;
-    float length = 0.f;
+    float length = 0.f;  // seconds at speed 1
     bool loop = false;
     // Time in the state over its length. A looping state keeps counting (2.25 = a quarter into the
     // third time through); any other stops at 1. A state of length 0 reads 1.
@@ -86,13 +86,13 @@ class Animator : public Behaviour {
     };
     struct State {
         std::string name;
-        double length = 0.0;
+        double length = 0.0;  // seconds at speed 1
         bool loop = false;
         int layer = 0;
     };
     struct Layer {
-        int state = -1;  // index into states, -1 when the layer has none
-        double time = 0.0;
+        int state = -1;     // index into states, -1 when the layer has none
+        double time = 0.0;  // seconds in the current state
     };
     struct Transition {
         int from = -1;  // -1: any state of the layer
@@ -100,7 +100,7 @@ class Animator : public Behaviour {
         int parameter = -1;
         AnimatorCondition condition = AnimatorCondition::None;
         float threshold = 0.f;
-        float exitTime = 0.f;
+        float exitTime = 0.f;  // normalised time of the current state; 0: no wait
     };
     // What the animator is doing now. A copy of the animator starts again from its designer data.
     struct Runtime {

@@ -17,8 +17,8 @@
 namespace salvo {
 
 struct CrowdAgentParams {
-    float radius = 0.5f;
-    float height = 2.f;
+    float radius = 0.5f;       // metres
+    float height = 2.f;        // metres
     float speed = 3.5f;        // metres per second, at most
     float acceleration = 8.f;  // metres per second squared, at most
 

@@ -17,11 +17,11 @@ class NavigationSystem;
 
 class NavMeshAgent : public Behaviour {
   public:
-    float speed = 3.5f;          // metres per second, at most
-    float angularSpeed = 120.f;  // degrees per second the object turns toward its motion; 0: no turning
-    float acceleration = 8.f;    // metres per second squared, speeding up and braking
-    float radius = 0.5f;         // kept from other agents
-    float height = 2.f;
+    float speed = 3.5f;            // metres per second, at most
+    float angularSpeed = 120.f;    // degrees per second the object turns toward its motion; 0: no turning
+    float acceleration = 8.f;      // metres per second squared, speeding up and braking
+    float radius = 0.5f;           // metres kept from other agents
+    float height = 2.f;            // metres
     float stoppingDistance = 0.f;  // the agent stops this close to its destination (or closer)
 
     // A path to the point of the mesh nearest the target (or as near as the mesh reaches). False, leaving

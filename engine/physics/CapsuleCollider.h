@@ -9,8 +9,8 @@ namespace salvo {
 
 class CapsuleCollider : public Collider {
   public:
-    float radius = 0.5f;
-    float height = 2.f;
+    float radius = 0.5f;  // local units (the object's scale applies)
+    float height = 2.f;   // end to end, local units
     int direction = 1;
 
     ColliderShape shape(Vector3 lossyScale) const override;

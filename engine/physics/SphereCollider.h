@@ -8,7 +8,7 @@ namespace salvo {
 
 class SphereCollider : public Collider {
   public:
-    float radius = 0.5f;
+    float radius = 0.5f;  // local units (the object's scale applies)
 
     ColliderShape shape(Vector3 lossyScale) const override;
     const char* fieldProblem() const override;

@@ -14,6 +14,7 @@
 
 namespace salvo {
 
+// Where a sprite sits in its texture, in the texture's pixels.
 struct SpriteRect {
     float x = 0.f;
     float y = 0.f;
