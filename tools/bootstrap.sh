@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
     libbullet-dev librecast-dev libcurl4-openssl-dev libcpp-httplib-dev
-    clang-tidy-19
+    clang-19 clang-tidy-19 libclang-rt-19-dev
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "engine/content/SceneLoader.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <set>
 #include <system_error>
 #include <tuple>
@@ -144,8 +146,16 @@ std::vector<ContentError> SceneLoader::validateAll() const {
         load.checkTemplate(file.stem().string());
         append(load.takeErrors());
     }
-    std::stable_sort(errors.begin(), errors.end(),
-                     [](const ContentError& a, const ContentError& b) { return a.file < b.file; });
+    // By file, each file's faults in the order found (grouped rather than stable-sorted: libstdc++ 12's
+    // stable_sort uses what clang 19 warns about as deprecated).
+    std::map<std::string, std::vector<ContentError>> byFile;
+    for (ContentError& error : errors) {
+        byFile[error.file].push_back(std::move(error));
+    }
+    errors.clear();
+    for (auto& [file, faults] : byFile) {
+        std::move(faults.begin(), faults.end(), std::back_inserter(errors));
+    }
     // A template used by several scenes is read once for each of them: report its faults once.
     std::set<std::tuple<std::string, std::string, std::string>> seen;
     std::erase_if(errors,
