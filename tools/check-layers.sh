@@ -15,7 +15,7 @@ declare -A rank=(
     [engine/math]=0 [engine/core]=1 [engine/store]=2 [engine/handle]=3 [engine/routine]=4 [engine/reflect]=5
     [engine/scene]=6 [engine/events]=7 [engine/content]=8 [engine/runtime]=9
     [engine/physics]=10 [engine/navigation]=10 [engine/animation]=10 [engine/audio]=10 [engine/render]=10
-    [engine/trace]=10 [engine/ui]=11 [engine/setup]=12
+    [engine/trace]=10 [engine/state]=10 [engine/ui]=11 [engine/setup]=12
     [kits]=20 [game]=30 [app]=40
     [tests/engine]=12 [tests/kits]=20 [tests/game]=30 [tests/app]=40 [bench]=40
 )

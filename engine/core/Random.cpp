@@ -1,6 +1,10 @@
 #include "engine/core/Random.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "engine/core/StableHash.h"
 
 namespace salvo {
 
@@ -73,6 +77,18 @@ std::uint32_t Random::below(std::uint64_t bound) {
         raw = nextRaw();
     }
     return static_cast<std::uint32_t>(raw % bound);
+}
+
+}  // namespace salvo
+
+namespace salvo {
+
+std::uint64_t Random::stateHash() const {
+    // The standard's text form of a generator is its whole state, the same on every library.
+    std::ostringstream state;
+    state << engine_;
+    const std::string text = state.str();
+    return StableHash().addBytes(text.data(), text.size()).value();
 }
 
 }  // namespace salvo

@@ -56,6 +56,10 @@ class Random {
     std::uint32_t below(std::uint64_t bound);
 
     std::mt19937 engine_;
+
+  public:
+    // A stable fingerprint of where the sequence stands (the generator's whole state), for replays.
+    std::uint64_t stateHash() const;
 };
 
 }  // namespace salvo

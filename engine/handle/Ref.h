@@ -14,11 +14,13 @@ class GameObject;
 class Component;
 
 // Resolving ids, and naming what they reach for log lines and written fields; defined with World so that
-// handles stay light and below the scene objects they name. Names are null when the thing is gone.
+// handles stay light and below the scene objects they name. A name is null, a path empty, when the thing
+// is gone. A path runs from the object's root, "Soldier 1/Head", the form lookups take.
 GameObject* resolveObject(const World* world, ObjectId id);
 Component* resolveComponent(const World* world, ComponentId id);
 const std::string* objectName(const World* world, ObjectId id);
-const std::string* ownerName(const World* world, ComponentId id);
+std::string objectPath(const World* world, ObjectId id);
+std::string ownerPath(const World* world, ComponentId id);
 
 // What an empty handle was meant to reach, for the error line. Scene loading sets it to the field name;
 // lookups set it to what they looked for. Always a string with static storage.
@@ -34,6 +36,8 @@ class ObjectRef {
     explicit operator bool() const { return get() != nullptr; }
     // The object's name; null when the handle is empty.
     const std::string* name() const { return objectName(world_, id_); }
+    // The object's path from its root; empty when the handle is empty.
+    std::string path() const { return objectPath(world_, id_); }
     GameObject* operator->() const { return &require(); }
     GameObject& operator*() const { return require(); }
     GameObject& require() const {
@@ -78,8 +82,8 @@ class ComponentRefBase {
         : world_(world), id_(id), label_(label) {}
 
     Component* getBase() const { return resolveComponent(world_, id_); }
-    // The name of the object the component is on; null when the handle is empty.
-    const std::string* ownerName() const { return salvo::ownerName(world_, id_); }
+    // The path of the object the component is on; empty when the handle is empty.
+    std::string ownerPath() const { return salvo::ownerPath(world_, id_); }
     ComponentId id() const { return id_; }
     World* world() const { return world_; }
     const char* label() const { return label_; }

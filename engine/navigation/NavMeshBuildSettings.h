@@ -4,7 +4,7 @@
 // Distances are metres, the slope is degrees; region sizes are counted in cells.
 
 #include "engine/core/Log.h"
-#include "engine/navigation/StableHash.h"
+#include "engine/core/StableHash.h"
 
 namespace salvo {
 

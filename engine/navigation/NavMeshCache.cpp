@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/UserFolders.h"
-#include "engine/navigation/StableHash.h"
+#include "engine/core/StableHash.h"
 
 namespace salvo {
 

@@ -36,8 +36,8 @@ bool readObjectRef(const Json& data, ObjectRef& out, FieldReader& reader) {
 }
 
 Json writeObjectRef(const ObjectRef& ref) {
-    const std::string* name = ref.name();
-    return name != nullptr ? Json(*name) : Json(nullptr);
+    const std::string path = ref.path();
+    return !path.empty() ? Json(path) : Json(nullptr);
 }
 
 bool readComponentRef(const Json& data, ComponentRefBase& out, const TypeInfo* type, FieldReader& reader) {
@@ -61,8 +61,8 @@ bool readComponentRef(const Json& data, ComponentRefBase& out, const TypeInfo* t
 }
 
 Json writeComponentRef(const ComponentRefBase& ref) {
-    const std::string* name = ref.ownerName();
-    return name != nullptr ? Json(*name) : Json(nullptr);
+    const std::string path = ref.ownerPath();
+    return !path.empty() ? Json(path) : Json(nullptr);
 }
 
 bool readRecord(const std::vector<FieldInfo>& fields, void* self, const Json& data, FieldReader& reader) {

@@ -124,6 +124,7 @@ struct FieldTraits<Quaternion> {
 };
 
 bool readObjectRef(const Json& data, ObjectRef& out, FieldReader& reader);
+// Written as the path of what they reach ("Soldier 1/Head"), or null.
 Json writeObjectRef(const ObjectRef& ref);
 bool readComponentRef(const Json& data, ComponentRefBase& out, const TypeInfo* type, FieldReader& reader);
 Json writeComponentRef(const ComponentRefBase& ref);

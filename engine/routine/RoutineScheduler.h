@@ -43,6 +43,17 @@ class RoutineScheduler {
     void resumeDue();
 
     std::size_t count() const { return entries_.size(); }
+
+    // Visits every running routine in start order: its owner, its name and what it waits for.
+    template <class Fn>
+    void forEachRunning(Fn&& fn) const {
+        for (const RoutineHandle handle : order_) {
+            if (running(handle)) {
+                const Entry& entry = entries_.at(handle);
+                fn(entry.owner, entry.name, entry.frame.promise().wait);
+            }
+        }
+    }
     const Clock& clock() const { return clock_; }
 
   private:

@@ -26,6 +26,13 @@ class DelayedCalls {
     // for a later frame even when already due.
     void fireDue(World& world, double now);
     std::size_t size() const { return calls_.size(); }
+    // Visits the pending calls in the order they were made: target, operation, due time (scaled seconds).
+    template <class Fn>
+    void forEach(Fn&& fn) const {
+        for (const Call& call : calls_) {
+            fn(call.target, *call.operation, call.due);
+        }
+    }
 
   private:
     struct Call {

@@ -61,10 +61,18 @@ const std::string* objectName(const World* world, ObjectId id) {
     return object != nullptr ? &object->name() : nullptr;
 }
 
-const std::string* ownerName(const World* world, ComponentId id) {
+std::string objectPath(const World* world, ObjectId id) {
+    std::string path;
+    for (const GameObject* object = resolveObject(world, id); object != nullptr;
+         object = resolveObject(world, object->parent().id())) {
+        path = path.empty() ? object->name() : object->name() + "/" + path;
+    }
+    return path;
+}
+
+std::string ownerPath(const World* world, ComponentId id) {
     const Component* component = resolveComponent(world, id);
-    const GameObject* owner = component != nullptr ? world->object(component->ownerId()) : nullptr;
-    return owner != nullptr ? &owner->name() : nullptr;
+    return component != nullptr ? objectPath(world, component->ownerId()) : std::string();
 }
 
 World::World(EngineContext& engine) : engine_(engine) {}

@@ -1,6 +1,7 @@
 #pragma once
 // A hash that stays the same across runs, builds and machines of one byte order (FNV-1a, 64 bits). The
-// navigation cache names its files by it and checks their contents with it; std::hash promises neither.
+// navigation cache names its files by it and checks their contents with it, replays compare world states
+// by it; std::hash promises neither.
 
 #include <bit>
 #include <cstddef>
