@@ -6,9 +6,9 @@
 
 namespace salvo {
 
-Log::Log() : echo_(&std::cerr) {}
+Log::Log() : Log(&std::cerr) {}
 
-Log::Log(std::ostream* echo) : echo_(echo) {}
+Log::Log(std::ostream* echo, std::size_t kept) : kept_(std::max<std::size_t>(kept, 1)), echo_(echo) {}
 
 std::string_view toString(LogLevel level) {
     switch (level) {
@@ -29,15 +29,19 @@ void Log::write(LogLevel level, std::string_view text, bool varies) {
     if (echo_ != nullptr) {
         *echo_ << '[' << toString(level) << "] " << line << '\n';
     }
+    ++counts_[static_cast<std::size_t>(level)];
+    if (lines_.size() == kept_) {
+        lines_.pop_front();
+    }
     lines_.push_back({level, std::move(line), varies});
     if (observer_) {
         observer_(lines_.back());
     }
 }
 
-std::size_t Log::count(LogLevel level) const {
-    return static_cast<std::size_t>(
-        std::count_if(lines_.begin(), lines_.end(), [level](const LogLine& l) { return l.level == level; }));
+void Log::clear() {
+    lines_.clear();
+    counts_.fill(0);
 }
 
 bool Log::contains(LogLevel level, std::string_view text) const {

@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <set>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "AppTestSupport.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 
 namespace salvo::testing {
 namespace {
@@ -172,6 +178,33 @@ TEST_F(PlayCommandTest, TimelineEventsHappenOnTheirFrame) {
 
     // The error line fails a strict run.
     EXPECT_EQ(play({"--frames", "100", "--input", input, "--strict"}).exitCode, 1);
+}
+
+// The error on frame 1 is long out of the log's kept lines by the end; the summary, --strict and the trace
+// still account for it and for every line after it.
+TEST_F(PlayCommandTest, AnEarlyErrorCountsAfterMoreLinesThanTheLogKeeps) {
+    const std::size_t scores = 2 * Log::DefaultKept;
+    std::string events = R"({"frame": 1, "call": {"object": "Nobody", "component": "DemoScoreboard", )"
+                         R"("operation": "AddScore", "argument": 1}})";
+    for (std::size_t i = 0; i < scores; ++i) {
+        events += R"(, {"frame": 2, "call": {"object": "Scoreboard", "component": "DemoScoreboard", )"
+                  R"("operation": "AddScore", "argument": 1}})";
+    }
+    const std::string input = dir.write("input.json", R"({"events": [)" + events + "]}");
+
+    const CommandResult result = play({"--frames", "3", "--input", input, "--trace", trace});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "scene Demo | scenes loaded 1 | frames 3 | simulated 0.050 s | errors 1\n");
+
+    const std::vector<Json> logged = ofKind(readTrace(trace), "log");
+    const auto scored = std::count_if(logged.begin(), logged.end(), [](const Json& event) {
+        return event["text"].get<std::string>().starts_with("Scoreboard: +1 points");
+    });
+    EXPECT_EQ(static_cast<std::size_t>(scored), scores);
+    EXPECT_EQ(frameOfLog(logged, fmt::format("score {}", scores)), 2);
+    EXPECT_EQ(frameOfLog(logged, "no active object 'Nobody'"), 1);
+
+    EXPECT_EQ(play({"--frames", "3", "--input", input, "--strict"}).exitCode, 1);
 }
 
 TEST_F(PlayCommandTest, ABadTimelineIsRefusedWithItsPointersBeforeAnythingRuns) {

@@ -119,7 +119,7 @@ TEST_F(CallsTest, AGuardedCallByMemberFailsWithTheLineOfACallByNameAndGoesOn) {
 
     ASSERT_TRUE(engine.call(probe, "UseTarget"));  // the target is empty: throws
     probe.callGuarded<&Probe::UseTarget>();
-    const std::vector<LogLine>& lines = engine.log().lines();
+    const auto& lines = engine.log().lines();
     ASSERT_EQ(errors(), 2u);
     EXPECT_EQ(lines[lines.size() - 1].text, lines[lines.size() - 2].text);
     EXPECT_THAT(lines.back().text, ::testing::StartsWith("MissingReference in Probe.call UseTarget on 'p'"));

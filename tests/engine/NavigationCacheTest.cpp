@@ -59,7 +59,7 @@ class NavigationCacheTest : public NavigationTest {
         return length;
     }
     bool lastBuildLine(std::string_view text) {
-        const std::vector<LogLine>& lines = engine.log().lines();
+        const auto& lines = engine.log().lines();
         for (const auto& line : std::ranges::reverse_view(lines)) {
             if (line.text.starts_with("navigation mesh ")) {
                 return line.level == LogLevel::Info && line.text.find(text) != std::string::npos;
