@@ -1,6 +1,8 @@
 #include "app/CommandArguments.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace salvo {
 
@@ -23,6 +25,66 @@ std::optional<int> parseCommandArguments(CLI::App& app, const std::vector<std::s
         return ExitBadArguments;
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Moves `at` past a run of digits; tells how many there were.
+std::size_t skipDigits(std::string_view text, std::size_t& at) {
+    const std::size_t start = at;
+    while (at < text.size() && isDigit(text[at])) {
+        ++at;
+    }
+    return at - start;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    if (skipDigits(text, at) == 0 || at != text.size()) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> parseDecimalNumber(std::string_view text) {
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    std::size_t digits = skipDigits(text, at);
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        digits += skipDigits(text, at);
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+            ++at;
+        }
+        if (skipDigits(text, at) == 0) {
+            return std::nullopt;
+        }
+    }
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;  // too large (1e400) or too small to be told from 0 (1e-400)
+    }
+    return value;
 }
 
 int badArguments(std::ostream& err, std::string_view command, std::string_view problem) {

@@ -1,14 +1,17 @@
 #include "app/InputTimeline.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
+#include "engine/content/ContentFile.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/GameControls.h"
 
 namespace salvo {
 
@@ -51,12 +54,40 @@ Json TimelineEvent::describe() const {
 
 namespace {
 
-std::string allKeyNames() {
-    std::string names;
-    for (std::size_t i = 0; i < KeyCount; ++i) {
-        names += (i == 0 ? "" : ", ") + std::string(keyName(static_cast<Key>(i)));
-    }
+// Made once: a file of many bad keys asks for it on every one.
+const std::string& allKeyNames() {
+    static const std::string names = [] {
+        std::string text;
+        for (std::size_t i = 0; i < KeyCount; ++i) {
+            text += (i == 0 ? "" : ", ") + std::string(keyName(static_cast<Key>(i)));
+        }
+        return text;
+    }();
     return names;
+}
+
+template <std::size_t N>
+std::string listed(const std::array<std::string_view, N>& names) {
+    std::string text;
+    for (std::string_view name : names) {
+        text += (text.empty() ? "" : ", ") + std::string(name);
+    }
+    return text;
+}
+
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The library's message without its "[json.exception.type_error.302] " prefix.
+std::string withoutId(const Json::exception& error) {
+    std::string what = error.what();
+    if (const std::size_t end = what.find("] ");
+        what.starts_with("[json.exception") && end != std::string::npos) {
+        what.erase(0, end + 2);
+    }
+    return what;
 }
 
 // Checks one file, collecting every error with its JSON pointer.
@@ -89,9 +120,18 @@ class TimelineChecker {
         return events;
     }
 
-    void error(const std::string& pointer, std::string message) {
-        errors_.push_back({file_, pointer, std::move(message)});
+    void error(const std::string& pointer, std::string message) { add({file_, pointer, std::move(message)}); }
+    // The first MaxListedTimelineErrors are kept; the rest are only counted.
+    void add(ContentError error) {
+        if (errors_.size() < MaxListedTimelineErrors) {
+            errors_.push_back(std::move(error));
+        } else {
+            ++unlisted_;
+        }
+        ++count_;
     }
+    std::size_t count() const { return count_; }
+    std::size_t unlisted() const { return unlisted_; }
     std::vector<ContentError> takeErrors() { return std::move(errors_); }
 
   private:
@@ -125,6 +165,18 @@ class TimelineChecker {
         return data.get<std::string>();
     }
 
+    // One of the game's declared controls (game/GameControls.h), by its exact name.
+    template <std::size_t N>
+    std::optional<std::string> control(const Json& data, const std::string& pointer,
+                                       const std::array<std::string_view, N>& declared,
+                                       std::string_view what) {
+        if (!data.is_string() || !among(declared, data.get<std::string>())) {
+            error(pointer, fmt::format("expected {} ({})", what, listed(declared)));
+            return std::nullopt;
+        }
+        return data.get<std::string>();
+    }
+
     std::optional<TimelineEvent> checkEvent(const Json& data, std::size_t index) {
         const std::string pointer = "/events/" + std::to_string(index);
         if (!data.is_object()) {
@@ -133,14 +185,14 @@ class TimelineChecker {
                 "expected an event: {\"frame\" or \"time\", and \"key\", \"button\", \"axis\" or \"call\"}");
             return std::nullopt;
         }
-        const std::size_t errorsBefore = errors_.size();
+        const std::size_t errorsBefore = count_;
         onlyKeys(data, pointer, {"frame", "time", "key", "button", "axis", "call", "action", "value"},
                  "only the keys frame, time, key, button, axis, call, action and value");
         TimelineEvent event;
         event.index = index;
         checkWhen(data, pointer, event);
         checkWhat(data, pointer, event);
-        if (errors_.size() != errorsBefore) {
+        if (count_ != errorsBefore) {
             return std::nullopt;
         }
         return event;
@@ -227,10 +279,10 @@ class TimelineChecker {
             event.key = *found;
         } else if (kind == "button") {
             event.kind = TimelineEvent::Kind::Button;
-            event.name = name(data["button"], place, "a button name").value_or("");
+            event.name = control(data["button"], place, GameControls::Buttons, "a button name").value_or("");
         } else if (kind == "axis") {
             event.kind = TimelineEvent::Kind::Axis;
-            event.name = name(data["axis"], place, "an axis name").value_or("");
+            event.name = control(data["axis"], place, GameControls::Axes, "an axis name").value_or("");
             if (!data.contains("value")) {
                 error(pointer, "expected \"value\": the axis value, from -1 to 1");
                 return;
@@ -347,48 +399,71 @@ class TimelineChecker {
     std::string file_;
     const TypeRegistry& types_;
     std::vector<ContentError> errors_;
+    std::size_t count_ = 0;     // every error found
+    std::size_t unlisted_ = 0;  // those past the listed ones
 };
+
+// Checks a document read by the content files' reader; `readErrors` are what the reader found (keys given
+// twice) or why there is no document.
+TimelineLoadResult checkDocument(const std::optional<Json>& root, std::vector<ContentError> readErrors,
+                                 const std::string& fileName, const TypeRegistry& types,
+                                 std::vector<TimelineEvent>& events) {
+    TimelineLoadResult result;
+    TimelineChecker checker(fileName, types);
+    for (ContentError& e : readErrors) {
+        checker.add(std::move(e));
+    }
+    if (root) {
+        try {
+            events = checker.check(*root);
+        } catch (const Json::exception& e) {
+            // The checks look at each value's type before reading it; this is the last line of defence.
+            checker.error("", "expected a timeline: " + withoutId(e));
+        }
+    }
+    result.unlistedErrors = checker.unlisted();
+    result.errors = checker.takeErrors();
+    return result;
+}
 
 }  // namespace
 
+std::vector<std::string> TimelineLoadResult::errorLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(errors.size() + 1);
+    for (const ContentError& e : errors) {
+        lines.push_back(e.text());
+    }
+    if (unlistedErrors > 0) {
+        lines.push_back(fmt::format("... and {} more error(s)", unlistedErrors));
+    }
+    return lines;
+}
+
 TimelineLoadResult InputTimeline::load(const std::filesystem::path& file, const TypeRegistry& types) {
-    std::error_code ignored;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(file, ignored)) {
-        in.open(file, std::ios::binary);
+    std::vector<ContentError> errors;
+    std::optional<Json> root;
+    if (std::error_code ec; std::filesystem::is_regular_file(file, ec)) {
+        // The scene files' reader: their size cap, and each key once in an object.
+        root = readContentFile(file, file.string(), errors);
+    } else {
+        errors.push_back({file.string(), "", "expected a readable file: it is missing or not a file"});
     }
-    std::ostringstream text;
-    if (in.is_open()) {
-        text << in.rdbuf();
-    }
-    if (!in.is_open() || in.bad()) {
-        TimelineLoadResult result;
-        result.errors.push_back({file.string(), "", "cannot be read (no such file, or not a readable file)"});
-        return result;
-    }
-    return parse(text.str(), file.string(), types);
+    return finish(root, std::move(errors), file.string(), types);
 }
 
 TimelineLoadResult InputTimeline::parse(std::string_view text, const std::string& fileName,
                                         const TypeRegistry& types) {
-    TimelineLoadResult result;
-    TimelineChecker checker(fileName, types);
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The library's message starts with its own error code in brackets; the rest is what a person reads.
-        std::string message = e.what();
-        const std::size_t close = message.find("] ");
-        if (message.starts_with("[") && close != std::string::npos) {
-            message = message.substr(close + 2);
-        }
-        checker.error("", "not valid JSON: " + message);
-        result.errors = checker.takeErrors();
-        return result;
-    }
-    std::vector<TimelineEvent> events = checker.check(root);
-    result.errors = checker.takeErrors();
+    std::vector<ContentError> errors;
+    const std::optional<Json> root = parseContentText(text, fileName, errors);
+    return finish(root, std::move(errors), fileName, types);
+}
+
+TimelineLoadResult InputTimeline::finish(const std::optional<Json>& root,
+                                         std::vector<ContentError> readErrors, const std::string& fileName,
+                                         const TypeRegistry& types) {
+    std::vector<TimelineEvent> events;
+    TimelineLoadResult result = checkDocument(root, std::move(readErrors), fileName, types, events);
     if (result.errors.empty()) {
         InputTimeline timeline;
         timeline.events_ = std::move(events);

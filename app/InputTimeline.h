@@ -1,7 +1,11 @@
 #pragma once
 // A scripted input timeline for headless runs: keys, on-screen buttons and axes, and calls of operations by
 // name, each at a frame or at a scaled time. `salvo play --input FILE` reads one; it lets a test or a
-// designer replay a play session exactly. The whole file is checked before the run starts.
+// designer replay a play session exactly. The whole file is checked before the run starts, and read the
+// way scene files are (engine/content/ContentFile.h): at most MaxContentFileBytes (16 MiB), each key once in
+// an object, and any fault of the JSON library (a syntax error, a number too large such as 1e400) is an
+// error line, never an exception. Only the first MaxListedTimelineErrors faults are listed; the rest are
+// counted in one more line ("... and N more error(s)").
 //
 // The file:
 //   {"events": [
@@ -19,6 +23,7 @@
 //   "key": a key name (Escape, Delete, A, Num0 ..., any letter case), with an optional "action";
 //   "button": a button name, with an optional "action";
 //   "axis": an axis name, with "value", a number from -1 to 1;
+//            (buttons and axes are the game's declared controls, game/GameControls.h, in exact case)
 //   "call": {"object": name of an active object, or a path such as "Soldier 1/Head" (a "Head" whose parent
 //            is "Soldier 1"), "component": a registered type, "operation": one of its
 //            operations, "argument": optional, and as the operation takes it: none, true/false, a whole
@@ -26,8 +31,9 @@
 // "action" is "press" (the default: down on the event's frame, up on the next), "hold" (down, and held until
 // a "release") or "release".
 // Events due on the same frame take effect in file order. Keys and buttons are down ("pressed this frame")
-// on their frame; calls are made on their frame after the clock has advanced, before physics and the
-// behaviours' hooks.
+// on their frame; calls are made on their frame where a click on an on-screen control lands: after the
+// frame's physics and first-frame hooks (start) and before its every-frame hooks (update); see
+// InputTimelineSystem.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +83,9 @@ struct TimelineEvent {
 
 struct TimelineLoadResult;
 
+// How many faults of one file are listed; a flood of them (a generated file gone wrong) is one more line.
+inline constexpr std::size_t MaxListedTimelineErrors = 20;
+
 class InputTimeline {
   public:
     // Reads and checks a timeline file; calls are checked against the registered types. Errors name the
@@ -88,12 +97,20 @@ class InputTimeline {
     const std::vector<TimelineEvent>& events() const { return events_; }
 
   private:
+    static TimelineLoadResult finish(const std::optional<Json>& root, std::vector<ContentError> readErrors,
+                                     const std::string& fileName, const TypeRegistry& types);
+
     std::vector<TimelineEvent> events_;
 };
 
 struct TimelineLoadResult {
     std::optional<InputTimeline> timeline;  // set only when there were no errors
-    std::vector<ContentError> errors;
+    std::vector<ContentError> errors;       // the first MaxListedTimelineErrors
+    std::size_t unlistedErrors = 0;         // found past those
+
+    // One line per listed error ("FILE: /events/3/key: expected ..."), then "... and N more error(s)" when
+    // some were not listed.
+    std::vector<std::string> errorLines() const;
 };
 
 }  // namespace salvo

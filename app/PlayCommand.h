@@ -6,7 +6,9 @@
 //   salvo play [SCENE] [--seconds S | --frames N] [--seed N] [--step S] [--store FILE] [--input FILE]
 //              [--trace FILE] [--content DIR] [--remote-config SOURCE] [--store-page URL]
 //              [--mode 1|2] [--chapter 1|2] [--level 0..10] [--strict]
-// --mode, --chapter and --level set what the menus would have set before a level starts.
+// --mode, --chapter and --level set what the menus would have set before a level starts. Numbers are plain
+// decimal only; a run has at most 86,400,000 frames; --store "" keeps the store in memory; --remote-config
+// is a file path or an http(s) address, any other scheme is refused before anything runs.
 //
 // Exit codes: 0 done; 1 the scene did not load, or --strict and errors were logged, or the trace could not
 // be written; 2 bad arguments (one line on stderr, nothing run).

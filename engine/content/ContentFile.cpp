@@ -28,36 +28,54 @@ std::string withoutId(const Json::exception& error) {
     return what;
 }
 
-// Finds keys given twice in one object while parsing. The parser silently keeps one of them, and a
-// designer who wrote a field twice meant something by it.
+std::string tooLargeMessage() {
+    return fmt::format("expected a file of at most {} MiB", MaxContentFileBytes / (1024u * 1024u));
+}
+
+// Finds keys given twice in one object. The parser silently keeps one of them, and a designer who wrote a
+// field twice meant something by it. A SAX handler run over text already known to parse: the library's
+// parse callback would do the same, but it scans the enclosing array after each element ends, which is
+// quadratic in the array's length (300,000 events took minutes).
 class DuplicateKeys {
   public:
     explicit DuplicateKeys(std::vector<std::string>& found) : found_(found) {}
 
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                frames_.push_back({event == Json::parse_event_t::object_start, {}, {}, 0});
-                break;
-            case Json::parse_event_t::key: {
-                Frame& top = frames_.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second) {
-                    found_.push_back(pointerToKey());
-                }
-                break;
-            }
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                frames_.pop_back();
-                elementDone();
-                break;
-            case Json::parse_event_t::value:
-                elementDone();
-                break;
+    bool null() { return elementDone(); }
+    bool boolean(bool /*value*/) { return elementDone(); }
+    bool number_integer(Json::number_integer_t /*value*/) { return elementDone(); }
+    bool number_unsigned(Json::number_unsigned_t /*value*/) { return elementDone(); }
+    bool number_float(Json::number_float_t /*value*/, const Json::string_t& /*text*/) {
+        return elementDone();
+    }
+    bool string(Json::string_t& /*value*/) { return elementDone(); }
+    bool binary(Json::binary_t& /*value*/) { return elementDone(); }
+    bool start_object(std::size_t /*elements*/) {
+        frames_.push_back({true, {}, {}, 0});
+        return true;
+    }
+    bool key(Json::string_t& key) {
+        Frame& top = frames_.back();
+        top.key = key;
+        if (!top.keys.insert(top.key).second) {
+            found_.push_back(pointerToKey());
         }
         return true;
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return elementDone();
+    }
+    bool start_array(std::size_t /*elements*/) {
+        frames_.push_back({false, {}, {}, 0});
+        return true;
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return elementDone();
+    }
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const Json::exception& /*error*/) {
+        return false;  // not reached: the text parsed before
     }
 
   private:
@@ -68,10 +86,11 @@ class DuplicateKeys {
         std::size_t index = 0;  // the element being read, in an array
     };
 
-    void elementDone() {
+    bool elementDone() {
         if (!frames_.empty() && !frames_.back().object) {
             ++frames_.back().index;
         }
+        return true;
     }
     std::string pointerToKey() const {
         JsonPointer pointer;
@@ -105,8 +124,7 @@ std::string contentFileName(const std::filesystem::path& contentDir, const std::
 
 std::optional<Json> readContentFile(const std::filesystem::path& file, const std::string& name,
                                     std::vector<ContentError>& errors) {
-    const std::string tooLarge =
-        fmt::format("expected a file of at most {} MiB", MaxContentFileBytes / (1024u * 1024u));
+    const std::string tooLarge = tooLargeMessage();
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
     if (!sizeError && size > MaxContentFileBytes) {
@@ -128,9 +146,20 @@ std::optional<Json> readContentFile(const std::filesystem::path& file, const std
             return std::nullopt;
         }
     }
+    return parseContentText(text, name, errors);
+}
+
+std::optional<Json> parseContentText(std::string_view text, const std::string& name,
+                                     std::vector<ContentError>& errors) {
+    if (text.size() > MaxContentFileBytes) {
+        errors.push_back({name, "", tooLargeMessage()});
+        return std::nullopt;
+    }
     try {
+        Json document = Json::parse(text);
         std::vector<std::string> duplicates;
-        Json document = Json::parse(text, DuplicateKeys(duplicates));
+        DuplicateKeys finder(duplicates);
+        Json::sax_parse(text, &finder);
         for (const std::string& pointer : duplicates) {
             errors.push_back({name, pointer, "expected each key once in an object"});
         }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/ContentError.h"
@@ -22,5 +23,12 @@ std::string contentFileName(const std::filesystem::path& contentDir, const std::
 // The parsed file, or nothing with the reason added to errors (under the given file name).
 std::optional<Json> readContentFile(const std::filesystem::path& file, const std::string& name,
                                     std::vector<ContentError>& errors);
+
+// The same checks on text already in memory: the size cap, JSON syntax (any error of the JSON library,
+// such as a number too large for a double, is a content error, never an exception), and each key once in
+// an object. A key given twice is one error at its pointer, but the document is still returned, so the
+// caller can go on to report its other faults; nothing is returned only when the text does not parse.
+std::optional<Json> parseContentText(std::string_view text, const std::string& name,
+                                     std::vector<ContentError>& errors);
 
 }  // namespace salvo

@@ -84,11 +84,10 @@ RemoteConfig::RemoteConfig(Engine& engine, RemoteConfigSettings settings)
     fallBack(settings_.maxAnswerBytes, RemoteConfigSettings::DefaultMaxAnswerBytes, "answer size cap");
 
     const std::string_view source = settings_.source;
-    const std::size_t schemeEnd = source.find("://");
     if (source.empty()) {
         shown_ = "(no source)";
-        refusal_ = "no source is set";
-    } else if (schemeEnd == std::string_view::npos) {
+        refusal_ = RemoteConfigSettings::sourceProblem(source);
+    } else if (source.find("://") == std::string_view::npos) {
         kind_ = SourceKind::File;
         file_ = std::filesystem::path(settings_.source);
         if (file_.is_relative()) {
@@ -97,16 +96,29 @@ RemoteConfig::RemoteConfig(Engine& engine, RemoteConfigSettings settings)
         shown_ = printableLine(contentFileName(engine_.settings().contentDir, file_));
     } else {
         shown_ = printableLine(source);
-        const std::string scheme = lowered(source.substr(0, schemeEnd));
-        if (scheme != "http" && scheme != "https") {
-            refusal_ =
-                fmt::format("only http and https addresses are fetched, not {}", printableLine(scheme));
-        } else if (const std::string problem = Platform::urlProblem(source); !problem.empty()) {
-            refusal_ = fmt::format("the address is not usable: {}", problem);
-        } else {
+        refusal_ = RemoteConfigSettings::sourceProblem(source);
+        if (refusal_.empty()) {
             kind_ = SourceKind::Http;
         }
     }
+}
+
+std::string RemoteConfigSettings::sourceProblem(std::string_view source) {
+    if (source.empty()) {
+        return "no source is set";
+    }
+    const std::size_t schemeEnd = source.find("://");
+    if (schemeEnd == std::string_view::npos) {
+        return {};  // a file
+    }
+    const std::string scheme = lowered(source.substr(0, schemeEnd));
+    if (scheme != "http" && scheme != "https") {
+        return fmt::format("only http and https addresses are fetched, not {}", printableLine(scheme));
+    }
+    if (const std::string problem = Platform::urlProblem(source); !problem.empty()) {
+        return fmt::format("the address is not usable: {}", problem);
+    }
+    return {};
 }
 
 RemoteConfig::~RemoteConfig() = default;

@@ -36,6 +36,10 @@ struct RemoteConfigSettings {
     //    not used.
     // Any other scheme (file://, ftp://, ...) is refused without being opened.
     std::string source = std::string(DefaultSource);
+    // Why a source would be refused, as the fetch would log it; empty for a file path or a usable http(s)
+    // address. Lets a command line refuse a bad source before anything runs.
+    static std::string sourceProblem(std::string_view source);
+
     // The whole transfer, connection included; non-positive values fall back to the defaults.
     std::chrono::milliseconds timeout = DefaultTimeout;
     std::chrono::milliseconds connectTimeout = DefaultConnectTimeout;

@@ -43,6 +43,52 @@ TEST(CommandLineTest, EveryBadArgumentGivesExitTwoWithOneLineAndRunsNothing) {
         {{"play", "--level", "11"}, "--level"},
         {{"play", "--level", "-1"}, "--level"},
         {{"play", "--store-page", "file:///etc/passwd"}, "--store-page"},
+        {{"play", "--store-page", ""}, "--store-page: the address is empty"},
+        // Only plain decimal numbers are numbers.
+        {{"play", "--frames", "9223372036854775808"}, "--frames"},  // 2^63: past int64
+        {{"play", "--frames", "9223372036854775807"}, "--frames"},  // fits, but would never finish
+        {{"play", "--frames", "86400001"}, "--frames expects a whole number from 0 to 86400000"},
+        {{"play", "--frames", ""}, "--frames"},
+        {{"play", "--frames", "0x10"}, "--frames"},
+        {{"play", "--frames", "1e3"}, "--frames"},
+        {{"play", "--frames", "10 "}, "--frames"},
+        {{"play", "--frames", "+10"}, "--frames"},
+        {{"play", "--frames", "1_000"}, "--frames"},
+        {{"play", "--seconds", "0x10"}, "--seconds"},
+        {{"play", "--seconds", "inf"}, "--seconds"},
+        {{"play", "--seconds", "nan"}, "--seconds"},
+        {{"play", "--seconds", ""}, "--seconds"},
+        {{"play", "--seconds", "5s"}, "--seconds"},
+        {{"play", "--seconds", "1e400"}, "--seconds"},
+        {{"play", "--seconds", "."}, "--seconds"},
+        {{"play", "--seconds", "1e"}, "--seconds"},
+        {{"play", "--seconds", "1440001"},
+         "--seconds 1440001 at --step 0.0166667 is more than"},  // 86,400,060 frames
+        {{"play", "--seconds", "10", "--step", "1e-9"}, "more than the 86400000 frames a run may have"},
+        {{"play", "--step", "1e-9"}, "--seconds 10 (the default) at --step 1e-09 is more than"},
+        {{"play", "--step", "0x1p-6"}, "--step"},
+        {{"play", "--step", "1/60"}, "--step"},
+        {{"play", "--step", ""}, "--step"},
+        {{"play", "--step", "inf"}, "--step"},
+        {{"play", "--seed", "0x10"}, "--seed"},
+        {{"play", "--seed", "4294967296"}, "--seed expects a whole number from 0 to 4294967295"},
+        {{"play", "--seed", ""}, "--seed"},
+        {{"play", "--seed", "1.0"}, "--seed"},
+        {{"play", "--mode", "0x1"}, "--mode"},
+        {{"play", "--mode", ""}, "--mode"},
+        {{"play", "--chapter", "1.5"}, "--chapter"},
+        {{"play", "--chapter", " 1"}, "--chapter"},
+        {{"play", "--level", "+3"}, "--level"},
+        {{"play", "--level", "3x"}, "--level"},
+        {{"play", "--level", ""}, "--level expects a whole number from 0 to 10"},
+        // A remote configuration from anywhere but a file or an http(s) address.
+        {{"play", "--remote-config", "ftp://x"}, "--remote-config \"ftp://x\": only http and https"},
+        {{"play", "--remote-config", "file:///etc/passwd"}, "--remote-config"},
+        {{"play", "--remote-config", ""}, "--remote-config \"\": no source is set"},
+        {{"play", "--remote-config", "https://bad host/"}, "--remote-config"},
+        // An empty name is no file.
+        {{"play", "--input", ""}, "--input expects a file name"},
+        {{"play", "--trace", ""}, "--trace expects a file name"},
         {{"validate", missing}, "missing.json"},
         {{"validate", "--content", dir.file("nowhere")}, "content folder"},
         {{"validate", "--bogus"}, "--bogus"},
@@ -61,6 +107,55 @@ TEST(CommandLineTest, EveryBadArgumentGivesExitTwoWithOneLineAndRunsNothing) {
     }
     // Nothing ran: no store was made.
     EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST(CommandLineTest, TheRefusalsSayWhatWasExpected) {
+    TempDir dir;
+    const std::string store = dir.file("store.sqlite");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frames", "9223372036854775808"},
+         "salvo play: --frames expects a whole number from 0 to 86400000 in decimal digits, not "
+         "\"9223372036854775808\""},
+        {{"--seconds", "0x10"},
+         "salvo play: --seconds expects a number of seconds, 0 or more, in decimal digits, not \"0x10\""},
+        {{"--step", "nan"},
+         "salvo play: --step expects a number of seconds more than 0 and at most 1 in decimal digits, not "
+         "\"nan\""},
+        {{"--remote-config", "ftp://x"},
+         "salvo play: --remote-config \"ftp://x\": only http and https addresses are fetched, not ftp (a "
+         "JSON "
+         "file's path, or an http(s) address)"},
+    };
+    for (const auto& [args, line] : cases) {
+        std::vector<std::string> full = {"play"};
+        full.insert(full.end(), args.begin(), args.end());
+        full.insert(full.end(), {"--store", store});
+        const CommandResult result = runSalvo(full);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, line + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST(CommandLineTest, PlainDecimalNumbersUpToTheLimitsAreTaken) {
+    TempDir dir;
+    const std::string store = dir.file("store.sqlite");
+    // Escape on the first frame ends the demo, so the largest count is accepted without being run out.
+    const std::string quit = dir.write("quit.json", R"({"events": [{"frame": 1, "key": "Escape"}]})");
+    for (const std::vector<std::string>& when :
+         std::vector<std::vector<std::string>>{{"--frames", "86400000"},
+                                               {"--seconds", "86400000", "--step", "1"},
+                                               {"--seconds", "1440000"},  // at the default step
+                                               {"--frames", "007"},
+                                               {"--seconds", ".5", "--step", "5e-1"},
+                                               {"--seconds", "2.", "--step", "1E-2"}}) {
+        std::vector<std::string> args = {"play",   "--input",    quit,      "--store", store,
+                                         "--seed", "4294967295", "--level", "10"};
+        args.insert(args.end(), when.begin(), when.end());
+        const CommandResult result = runSalvo(args);
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(when) << result.err;
+        EXPECT_THAT(result.out, HasSubstr("| frames 1 |")) << ::testing::PrintToString(when);
+    }
 }
 
 TEST(CommandLineTest, HelpPrintsUsageAndSucceeds) {

@@ -1,7 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "app/InputTimeline.h"
+#include "engine/content/ContentFile.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/GameSetup.h"
 
@@ -77,19 +83,20 @@ TEST_F(InputTimelineTest, EachFaultIsOneLineWithItsPointer) {
          "in.json: /events/0/time: expected either \"frame\" or \"time\", not both"},
         {R"({"events": [{"frame": 1}]})",
          "in.json: /events/0: expected one of \"key\", \"button\", \"axis\" or \"call\""},
-        {R"({"events": [{"frame": 1, "key": "A", "axis": "H", "value": 0}]})",
+        {R"({"events": [{"frame": 1, "key": "A", "axis": "Vertical", "value": 0}]})",
          "in.json: /events/0/axis: expected only one of key, button, axis and call in an event"},
         {R"({"events": [{"frame": 1, "key": "A", "when": 3}]})",
          "in.json: /events/0/when: expected only the keys frame, time, key, button, axis, call, action and "
          "value"},
         {R"({"events": [{"frame": 1, "key": "A", "action": "tap"}]})",
          "in.json: /events/0/action: expected press, hold or release"},
-        {R"({"events": [{"frame": 1, "button": ""}]})", "in.json: /events/0/button: expected a button name"},
-        {R"({"events": [{"frame": 1, "axis": "H"}]})",
+        {R"({"events": [{"frame": 1, "button": ""}]})",
+         "in.json: /events/0/button: expected a button name (Aim, Fire, Fire1, ThrowGrenade)"},
+        {R"({"events": [{"frame": 1, "axis": "Vertical"}]})",
          "in.json: /events/0: expected \"value\": the axis value, from -1 to 1"},
-        {R"({"events": [{"frame": 1, "axis": "H", "value": 1.5}]})",
+        {R"({"events": [{"frame": 1, "axis": "Vertical", "value": 1.5}]})",
          "in.json: /events/0/value: expected a number from -1 to 1"},
-        {R"({"events": [{"frame": 1, "axis": "H", "value": 0, "action": "hold"}]})",
+        {R"({"events": [{"frame": 1, "axis": "Vertical", "value": 0, "action": "hold"}]})",
          "in.json: /events/0/action: expected no action: only keys and buttons take one"},
         {R"({"events": [{"frame": 1, "key": "A", "value": 1}]})",
          "in.json: /events/0/value: expected no value: only axes take one"},
@@ -133,8 +140,126 @@ TEST_F(InputTimelineTest, EveryFaultOfTheFileIsListed) {
 TEST_F(InputTimelineTest, TextThatIsNotJsonSaysWhere) {
     const TimelineLoadResult result = parse("{\"events\": [\n");
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_THAT(result.errors.front().text(),
-                ::testing::StartsWith("in.json: (root): not valid JSON: parse error at line 2"));
+    // The scene files' wording: the same reader.
+    EXPECT_THAT(
+        result.errors.front().text(),
+        ::testing::StartsWith("in.json: (root): expected valid JSON; at byte 14: parse error at line 2"));
+}
+
+// Any error of the JSON library is a fault of the file, never an exception out of the loader.
+TEST_F(InputTimelineTest, ANumberOutOfRangeIsOneErrorAnywhereInTheFile) {
+    const std::string call =
+        R"("object": "Scoreboard", "component": "DemoScoreboard", "operation": "AddScore")";
+    for (const std::string& text : std::vector<std::string>{
+             R"({"events": [{"frame": 1e400, "key": "A"}]})",
+             R"({"events": [{"time": -1e400, "key": "A"}]})",
+             R"({"events": [{"frame": 1, "axis": "Vertical", "value": 1e400}]})",
+             R"({"events": [{"frame": 1, "call": {)" + call + R"(, "argument": 1e400}}]})",
+             R"({"events": [], "unknown": [1e400]})",
+             "1e400",
+         }) {
+        TimelineLoadResult result;
+        EXPECT_NO_THROW(result = parse(text)) << text;
+        EXPECT_FALSE(result.timeline) << text;
+        ASSERT_EQ(result.errors.size(), 1u) << text;
+        EXPECT_THAT(
+            result.errors.front().text(),
+            ::testing::MatchesRegex("in.json: \\(root\\): expected valid JSON; number overflow parsing "
+                                    "'-?1e400'"))
+            << text;
+    }
+}
+
+TEST_F(InputTimelineTest, ButtonsAndAxesAreTheGamesDeclaredControls) {
+    const TimelineLoadResult known = parse(R"({"events": [
+        {"frame": 1, "button": "Fire"}, {"frame": 1, "button": "Aim", "action": "hold"},
+        {"frame": 2, "button": "ThrowGrenade"}, {"frame": 2, "button": "Fire1"},
+        {"frame": 3, "axis": "Horizontal", "value": 1}, {"frame": 3, "axis": "Vertical", "value": -1},
+        {"frame": 3, "axis": "Mouse Scroll Wheel", "value": 0.5}
+    ]})");
+    ASSERT_TRUE(known.timeline) << (known.errors.empty() ? "" : known.errors.front().text());
+    EXPECT_EQ(known.timeline->events().size(), 7u);
+
+    const TimelineLoadResult unknown = parse(R"({"events": [
+        {"frame": 1, "button": "Fier"}, {"frame": 1, "button": "fire"}, {"frame": 1, "button": "Horizontal"},
+        {"frame": 2, "axis": "Horiz", "value": 0}, {"frame": 2, "axis": "Fire", "value": 0},
+        {"frame": 3, "button": 7}
+    ]})");
+    EXPECT_FALSE(unknown.timeline);
+    const std::string buttons = ": expected a button name (Aim, Fire, Fire1, ThrowGrenade)";
+    const std::string axes = ": expected an axis name (Horizontal, Mouse Scroll Wheel, Vertical)";
+    const std::vector<std::string> lines = unknown.errorLines();
+    EXPECT_THAT(lines,
+                ::testing::ElementsAre("in.json: /events/0/button" + buttons,  // misspelt
+                                       "in.json: /events/1/button" + buttons,  // the case counts
+                                       "in.json: /events/2/button" + buttons,  // an axis
+                                       "in.json: /events/3/axis" + axes, "in.json: /events/4/axis" + axes,
+                                       "in.json: /events/5/button" + buttons));
+}
+
+TEST_F(InputTimelineTest, AKeyGivenTwiceIsRefusedAsInSceneFiles) {
+    const TimelineLoadResult result = parse(R"({"events": [
+        {"frame": 1, "key": "A", "key": "B"},
+        {"frame": 2, "frame": 3, "button": "Fire"},
+        {"frame": 4, "call": {"object": "Scoreboard", "component": "DemoScoreboard", "operation": "AddScore",
+                              "argument": 1, "argument": 2}}
+    ], "events": []})");
+    EXPECT_FALSE(result.timeline);
+    const std::vector<std::string> lines = result.errorLines();
+    EXPECT_THAT(
+        lines, ::testing::ElementsAre("in.json: /events/0/key: expected each key once in an object",
+                                      "in.json: /events/1/frame: expected each key once in an object",
+                                      "in.json: /events/2/call/argument: expected each key once in an object",
+                                      "in.json: /events: expected each key once in an object"));
+}
+
+TEST_F(InputTimelineTest, OnlyTheFirstTwentyFaultsAreListedAndTheRestCounted) {
+    std::string text = R"({"events": [)";
+    for (int i = 0; i < 300; ++i) {
+        text += std::string(i == 0 ? "" : ", ") + R"({"frame": 0, "key": "Nope"})";  // two faults each
+    }
+    text += "]}";
+    const TimelineLoadResult result = parse(text);
+    EXPECT_FALSE(result.timeline);
+    ASSERT_EQ(result.errors.size(), MaxListedTimelineErrors);
+    EXPECT_EQ(MaxListedTimelineErrors, 20u);
+    EXPECT_EQ(result.unlistedErrors, 580u);
+    EXPECT_EQ(result.errors.back().pointer, "/events/9/key");
+    const std::vector<std::string> lines = result.errorLines();
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines.front(), "in.json: /events/0/frame: expected a frame number: a whole number, 1 or more");
+    EXPECT_EQ(lines.back(), "... and 580 more error(s)");
+
+    // Exactly twenty faults: all listed, no count line.
+    const TimelineLoadResult twenty = parse(R"({"events": [)" + [] {
+        std::string events;
+        for (int i = 0; i < 20; ++i) {
+            events += std::string(i == 0 ? "" : ", ") + R"({"frame": 0, "key": "A"})";
+        }
+        return events;
+    }() + "]}");
+    EXPECT_EQ(twenty.errors.size(), 20u);
+    EXPECT_EQ(twenty.unlistedErrors, 0u);
+    EXPECT_EQ(twenty.errorLines().size(), 20u);
+}
+
+TEST_F(InputTimelineTest, AFileOverTheSceneFilesCapIsRefusedUnread) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("salvo-timeline-cap-" + std::to_string(getpid()) + ".json");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"events": [)" << std::string(MaxContentFileBytes, ' ') << "]}";
+    }
+    const TimelineLoadResult result = InputTimeline::load(file, types);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(result.timeline);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors.front().text(), file.string() +
+                                                ": (root): expected a file of at most 16 MiB; this one has " +
+                                                std::to_string(MaxContentFileBytes + 14) + " bytes");
+    // Text already in memory is held to the same cap.
+    EXPECT_EQ(parse(std::string(MaxContentFileBytes + 1, ' ')).errors.front().text(),
+              "in.json: (root): expected a file of at most 16 MiB");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -224,6 +226,59 @@ TEST_F(PlayCommandTest, ABadTimelineIsRefusedWithItsPointersBeforeAnythingRuns) 
     EXPECT_EQ(lines[2], input + ": /events/2/call/argument: expected an argument: AddScore takes int");
     EXPECT_FALSE(std::filesystem::exists(store));
     EXPECT_FALSE(std::filesystem::exists(trace));
+}
+
+TEST_F(PlayCommandTest, ATimelineWithANumberOutOfRangeIsOneLineAndExitTwo) {
+    // The built program: an exception out of the loader would abort it (exit 134).
+    const std::string input = dir.write("input.json", R"({"events": [{"frame": 1e400, "key": "A"}]})");
+    const CommandResult result = runProgram({"play", "--input", input, "--store", store}, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, input + ": (root): expected valid JSON; number overflow parsing '1e400'\n");
+    EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST_F(PlayCommandTest, AFloodOfTimelineFaultsIsTwentyLinesAndACount) {
+    std::string text = R"({"events": [)";
+    for (int i = 0; i < 3000; ++i) {
+        text += std::string(i == 0 ? "" : ", ") + R"({"frame": 1, "button": "Fier"})";
+    }
+    const std::string input = dir.write("input.json", text + "]}");
+    const CommandResult result = play({"--input", input});
+    EXPECT_EQ(result.exitCode, 2);
+    const std::vector<std::string> lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[0],
+              input + ": /events/0/button: expected a button name (Aim, Fire, Fire1, ThrowGrenade)");
+    EXPECT_EQ(lines[19],
+              input + ": /events/19/button: expected a button name (Aim, Fire, Fire1, ThrowGrenade)");
+    EXPECT_EQ(lines[20], "... and 2980 more error(s)");
+    EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST_F(PlayCommandTest, AnEmptyStoreNameKeepsTheStoreInMemory) {
+    // Where the user's own store would be: it must stay untouched.
+    const std::filesystem::path data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved =
+        previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::vector<Json> counts;
+    for (int run = 0; run < 2; ++run) {
+        const CommandResult result = runSalvo({"play", "--frames", "2", "--store", "", "--trace", trace});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        counts.push_back(ofKind(readTrace(trace), "store").front()["value"]);
+    }
+    if (saved) {
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    // Each run starts from an empty store and leaves nothing behind.
+    EXPECT_EQ(counts, (std::vector<Json>{1, 1}));
+    EXPECT_TRUE(std::filesystem::is_empty(data));
+    EXPECT_FALSE(std::filesystem::exists(store));
 }
 
 TEST_F(PlayCommandTest, ASceneThatDoesNotLoadFailsTheRun) {

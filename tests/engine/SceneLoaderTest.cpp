@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/ContentFile.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/events/DesignerEvent.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -447,6 +449,27 @@ TEST_F(SceneLoaderTest, EveryFaultIsReportedWithItsExactPointer) {
         EXPECT_THAT(found, ElementsAreArray(c.errors));
     }
     EXPECT_TRUE(loader.loadFile(writeFile(nested(200))).prototype);
+}
+
+// The duplicate check walks the text once: the JSON library's parse callback rescans the enclosing list
+// after every element, which made a list of 300,000 elements take minutes.
+TEST(ContentFileTest, AKeyGivenTwiceDeepInALongListIsFoundInOnePass) {
+    std::string text = R"({"list": [)";
+    constexpr int Count = 300000;
+    for (int i = 0; i < Count - 1; ++i) {
+        text += R"({"a": 1}, )";
+    }
+    text += R"({"a": 1, "b": [{"c": 1, "c": 2}], "a": 3}]})";
+    std::vector<ContentError> errors;
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<Json> document = parseContentText(text, "long.json", errors);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(document);
+    EXPECT_EQ((*document)["list"].size(), static_cast<std::size_t>(Count));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].text(), "long.json: /list/299999/b/0/c: expected each key once in an object");
+    EXPECT_EQ(errors[1].text(), "long.json: /list/299999/a: expected each key once in an object");
+    EXPECT_LT(took, std::chrono::seconds(20));  // seconds even unoptimised; the quadratic scan took minutes
 }
 
 TEST_F(SceneLoaderTest, UnreadableFilesGiveOneErrorForTheWholeFile) {

@@ -447,6 +447,21 @@ TEST_F(RemoteConfigTest, OtherSchemesAreRefusedWithoutBeingOpened) {
     }
 }
 
+// The same rule, asked before any engine exists (the play command's check of --remote-config).
+TEST(RemoteConfigSourceTest, TheProblemOfASourceIsKnownUpFront) {
+    for (const char* usable : {"remote-config.json", "configs/a.json", "/etc/salvo/config.json", "ftp:x",
+                               "http://127.0.0.1/config", "HTTPS://example.com/config"}) {
+        EXPECT_EQ(RemoteConfigSettings::sourceProblem(usable), "") << usable;
+    }
+    EXPECT_EQ(RemoteConfigSettings::sourceProblem(""), "no source is set");
+    EXPECT_EQ(RemoteConfigSettings::sourceProblem("ftp://x"),
+              "only http and https addresses are fetched, not ftp");
+    EXPECT_EQ(RemoteConfigSettings::sourceProblem("file:///etc/passwd"),
+              "only http and https addresses are fetched, not file");
+    EXPECT_THAT(RemoteConfigSettings::sourceProblem("https://user@127.0.0.1/config"),
+                ::testing::StartsWith("the address is not usable: "));
+}
+
 TEST_F(RemoteConfigTest, DestroyedWhileAnAnswerIsPending) {
     RemoteTestServer server;
     server.post("/config", [&server](const httplib::Request&, httplib::Response& response) {

@@ -1,0 +1,23 @@
+#pragma once
+// The on-screen controls the game has, by name: the declared set. The engine's VirtualInput takes any name
+// (a button exists once something presses it) and the touch input kit reads any name (one never touched
+// reads as 0 / false), so neither can say which names are real; the game's readers take their names from
+// designer fields (DemoRange's "fireButton") or, in the kits, from the touch layout below. What feeds the
+// controls from outside (the input timeline of `salvo play --input`) is checked against this set before a
+// run starts, so a misspelt control is a refusal, not a press nobody reads.
+//
+// A new reader of a control adds its name here.
+
+#include <array>
+#include <string_view>
+
+namespace salvo {
+
+struct GameControls {
+    // The demo range's extra shot ("Fire"), and the level HUD's buttons as the touch kit names them.
+    static constexpr std::array<std::string_view, 4> Buttons = {"Aim", "Fire", "Fire1", "ThrowGrenade"};
+    // The movement stick's two axes and the zoom wheel.
+    static constexpr std::array<std::string_view, 3> Axes = {"Horizontal", "Mouse Scroll Wheel", "Vertical"};
+};
+
+}  // namespace salvo
