@@ -2,6 +2,7 @@
 
 #include "app/CommandArguments.h"
 #include "app/PlayCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/ValidateCommand.h"
 
 namespace salvo {
@@ -12,6 +13,7 @@ constexpr const char* Usage =
     "salvo: the game, headless\n"
     "Usage: salvo COMMAND [ARGUMENTS]\n"
     "  play [SCENE]     run a scene headless for some frames or seconds (default: Demo, 10 s)\n"
+    "  replay FILE      run a recorded run again and compare it frame by frame (play --record)\n"
     "  validate [FILE]  check the content folder's scenes and templates, or the files named\n"
     "Run 'salvo COMMAND --help' for a command's options.\n";
 
@@ -19,13 +21,16 @@ constexpr const char* Usage =
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "salvo: name a command: play or validate (see salvo --help)\n";
+        err << "salvo: name a command: play, replay or validate (see salvo --help)\n";
         return ExitBadArguments;
     }
     const std::string& command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "play") {
         return runPlay(rest, out, err);
+    }
+    if (command == "replay") {
+        return runReplay(rest, out, err);
     }
     if (command == "validate") {
         return runValidate(rest, out, err);
@@ -34,7 +39,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << Usage;
         return ExitOk;
     }
-    err << "salvo: unknown command '" << command << "': expected play or validate (see salvo --help)\n";
+    err << "salvo: unknown command '" << command
+        << "': expected play, replay or validate (see salvo --help)\n";
     return ExitBadArguments;
 }
 

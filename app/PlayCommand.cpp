@@ -16,6 +16,7 @@
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
 #include "app/LevelReport.h"
+#include "app/PlaySession.h"
 #include "engine/content/ContentFile.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/LogText.h"
@@ -41,144 +42,6 @@ constexpr double DefaultSeconds = 10.0;
 // few minutes, while a count near the int64 range would take hundreds of thousands of years. It also keeps
 // the clock's frame count and scaled time far from overflow or lost precision.
 constexpr std::int64_t MaxFrames = 24LL * 60 * 60 * 1000;
-
-struct PlayOptions {
-    std::string scene = "Demo";
-    std::int64_t frames = 0;
-    std::uint32_t seed = 0;
-    double step = Clock::DefaultStep;
-    std::filesystem::path store;
-    bool inMemoryStore = false;  // --store ""
-    std::filesystem::path input;
-    std::filesystem::path trace;
-    std::filesystem::path content = SALVO_CONTENT_DIR;
-    std::string remoteConfig = std::string(RemoteConfigSettings::DefaultSource);
-    std::string storePage;
-    bool strict = false;
-    // What the menus would have chosen before the level; unset leaves the shared state and store alone.
-    std::optional<int> mode;
-    std::optional<int> chapter;
-    std::optional<int> level;
-};
-
-// The menus' choices, written where the menus write them: the shared game state and "SelectedLevel".
-void applyMenuChoices(const PlayOptions& options, Engine& engine) {
-    if (options.mode) {
-        GameManager::Mode = *options.mode;
-    }
-    if (options.chapter) {
-        GameManager::ChapterNo = *options.chapter;
-    }
-    if (options.level) {
-        engine.store().setInt(StoredKeys::SelectedLevel, *options.level);
-    }
-}
-
-// Everything the run observes: the trace file (if any), the log echo and the count of scene loads.
-class RunObserver {
-  public:
-    explicit RunObserver(TraceWriter* writer) : writer_(writer) {}
-
-    void operator()(const TraceEvent& event) {
-        if (writer_ != nullptr) {
-            writer_->write(event);
-        }
-        if (event.kind == "scene.loaded") {
-            ++scenesLoaded_;
-        }
-    }
-    int scenesLoaded() const { return scenesLoaded_; }
-
-  private:
-    TraceWriter* writer_;
-    int scenesLoaded_ = 0;
-};
-
-int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-    // Everything from outside is checked before anything is created: a bad timeline leaves no store or
-    // trace file behind.
-    std::optional<InputTimeline> timeline;
-    if (!options.input.empty()) {
-        if (std::error_code ec; !std::filesystem::is_regular_file(options.input, ec)) {
-            return badArguments(err, Command,
-                                fmt::format("cannot read the input file {}", options.input.string()));
-        }
-        TypeRegistry types;
-        registerAllTypes(types);
-        TimelineLoadResult loaded = InputTimeline::load(options.input, types);
-        if (!loaded.timeline) {
-            for (const std::string& line : loaded.errorLines()) {
-                err << line << '\n';
-            }
-            return ExitBadArguments;
-        }
-        timeline = std::move(loaded.timeline);
-    }
-    std::unique_ptr<TraceWriter> writer;
-    if (!options.trace.empty()) {
-        std::string problem;
-        writer = TraceWriter::open(options.trace, problem);
-        if (!writer) {
-            return badArguments(err, Command, problem);
-        }
-    }
-
-    EngineSettings settings;
-    settings.step = options.step;
-    settings.seed = options.seed;
-    // An empty path is the engine's in-memory store.
-    settings.storePath = options.inMemoryStore   ? std::filesystem::path()
-                         : options.store.empty() ? PreferenceStore::defaultPath()
-                                                 : options.store;
-    settings.contentDir = options.content;
-    settings.logStream = &err;
-    RunObserver observer(writer.get());
-    Engine engine(settings);
-    // Lines logged while the engine was made (opening the store) came before any observer could see them.
-    for (const LogLine& line : engine.log().lines()) {
-        if (!line.varies) {
-            observer(TraceEvent{0, 0.0, "log", {{"level", toString(line.level)}, {"text", line.text}}});
-        }
-    }
-    engine.setTraceObserver(std::ref(observer));
-    engine.platform().setObserver([&engine](std::string_view kind, std::string_view detail) {
-        if (kind == "quit") {
-            engine.trace("quit");
-        } else if (kind == "url") {
-            engine.trace("url.opened", {{"url", detail}});
-        }
-    });
-    RemoteConfigSettings remote;
-    remote.source = options.remoteConfig;
-    setUpEngine(engine, remote, options.storePage);
-    applyMenuChoices(options, engine);
-    const LevelReport& report = engine.addSystem(std::make_unique<LevelReport>(engine));
-    if (timeline) {
-        engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
-    }
-
-    const bool loaded = engine.scenes().loadSceneNow(options.scene);
-    if (loaded) {
-        for (std::int64_t frame = 0; frame < options.frames && !engine.platform().quitRequested(); ++frame) {
-            engine.step();
-        }
-    }
-    const std::size_t errors = engine.log().count(LogLevel::Error);
-    const bool traceWritten = writer == nullptr || writer->flush();
-    if (!traceWritten) {
-        err << Command << ": could not write the whole trace to " << options.trace.string() << '\n';
-    }
-    if (!loaded) {
-        return ExitFailed;
-    }
-    out << fmt::format("scene {} | scenes loaded {} | frames {} | simulated {:.3f} s | errors {}\n",
-                       engine.scenes().activeSceneName(), observer.scenesLoaded(),
-                       engine.clock().frameCount(), engine.clock().time(), errors);
-    if (const std::string level = report.summary(); !level.empty()) {
-        out << level << '\n';
-    }
-    return (options.strict && errors > 0) || !traceWritten ? ExitFailed : ExitOk;
-}
 
 // A whole-number option from `low` to `high`; the problem line when it is not one.
 std::optional<std::int64_t> wholeOption(std::string_view name, const std::string& text, std::int64_t low,
@@ -264,6 +127,17 @@ int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                        "from the last level")
             ->type_name("N");
     app.add_flag("--strict", options.strict, "exit with 1 when any error was logged");
+    std::string record;
+    CLI::Option* recordOption =
+        app.add_option("--record", record,
+                       "record the run for `salvo replay`: its settings, starting store and timeline, and "
+                       "the world state's hash after every frame")
+            ->type_name("FILE");
+    std::vector<std::string> snapshots;
+    app.add_option("--snapshot", snapshots,
+                   "write the whole world state as JSON after the first frame whose scaled time reaches "
+                   "SECONDS (0: as the scene loaded); may be given more than once")
+        ->type_name("SECONDS:FILE");
     app.footer(
         "Numbers are plain decimal (no hex, inf, nan, '+' or trailing text). Exit: 0 done, 1 the scene "
         "did not load or (--strict) errors were logged, 2 bad arguments (nothing run).");
@@ -355,6 +229,23 @@ int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (traceOption->count() > 0 && trace.empty()) {
         return badArguments(err, Command, "--trace expects a file name, not the empty text");
     }
+    if (recordOption->count() > 0 && record.empty()) {
+        return badArguments(err, Command, "--record expects a file name, not the empty text");
+    }
+    for (const std::string& each : snapshots) {
+        const std::size_t colon = each.find(':');
+        const std::optional<double> seconds =
+            colon == std::string::npos ? std::nullopt
+                                       : parseDecimalNumber(std::string_view(each).substr(0, colon));
+        if (!seconds || !std::isfinite(*seconds) || colon + 1 == each.size()) {
+            return badArguments(
+                err, Command,
+                fmt::format("--snapshot expects SECONDS:FILE, seconds in decimal digits, not \"{}\"",
+                            printableLine(each)));
+        }
+        options.snapshots.push_back({*seconds, each.substr(colon + 1)});
+    }
+    options.record = record;
     if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
         return badArguments(err, Command, fmt::format("the content folder {} does not exist", content));
     }

@@ -81,15 +81,17 @@ std::optional<ReplayHeader> ReplayHeader::fromJson(const Json& data, std::string
     }
 }
 
-std::optional<ReplayWriter> ReplayWriter::open(const std::filesystem::path& file, const ReplayHeader& header,
-                                               std::string& problem) {
+std::optional<ReplayWriter> ReplayWriter::open(const std::filesystem::path& file, std::string& problem) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         problem = fmt::format("cannot write {}", file.string());
         return std::nullopt;
     }
-    out << header.toJson().dump() << '\n';
     return ReplayWriter(std::move(out));
+}
+
+void ReplayWriter::header(const ReplayHeader& header) {
+    out_ << header.toJson().dump() << '\n';
 }
 
 void ReplayWriter::frame(std::int64_t frame, const FlatState& state) {

@@ -50,8 +50,9 @@ using StateMap = std::map<std::string, Json, std::less<>>;
 class ReplayWriter {
   public:
     // Null, with the reason in `problem`, when the file cannot be created.
-    static std::optional<ReplayWriter> open(const std::filesystem::path& file, const ReplayHeader& header,
-                                            std::string& problem);
+    static std::optional<ReplayWriter> open(const std::filesystem::path& file, std::string& problem);
+    // The first line, before any frame.
+    void header(const ReplayHeader& header);
     // The state after a frame: its hash and what changed since the last one written.
     void frame(std::int64_t frame, const FlatState& state);
     // False when something could not be written.

@@ -14,6 +14,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace salvo {
 
@@ -143,7 +144,11 @@ Json worldSnapshot(Engine& engine) {
     });
     snapshot["delayedCalls"] = std::move(calls);
 
-    snapshot["store"] = Json::object();
+    Json store = Json::object();
+    for (const StoreEntry& entry : engine.store().entries()) {
+        store[entry.key] = entry.isFloat ? Json(entry.floatValue) : Json(entry.intValue);
+    }
+    snapshot["store"] = std::move(store);
     return snapshot;
 }
 

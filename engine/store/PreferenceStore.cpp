@@ -366,6 +366,30 @@ float PreferenceStore::getFloat(std::string_view key, float defaultValue) const 
                                               : defaultValue;
 }
 
+std::vector<StoreEntry> PreferenceStore::entries() const {
+    std::vector<StoreEntry> found;
+    SqliteStatement all;
+    if (!db_ ||
+        prepare(db_.get(), "SELECT key, kind, value FROM preferences ORDER BY key", all) != SQLITE_OK) {
+        return found;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        StoreEntry entry;
+        const unsigned char* key = sqlite3_column_text(all.get(), 0);
+        entry.key = key != nullptr ? reinterpret_cast<const char*>(key) : "";
+        entry.isFloat = sqlite3_column_int(all.get(), 1) == FloatKind;
+        const int64_t value = sqlite3_column_int64(all.get(), 2);
+        entry.intValue = entry.isFloat ? 0 : static_cast<int32_t>(value);
+        entry.floatValue = entry.isFloat ? std::bit_cast<float>(static_cast<uint32_t>(value)) : 0.f;
+        found.push_back(std::move(entry));
+    }
+    if (rc != SQLITE_DONE) {
+        logFailure(fmt::format("could not list the stored values ({})", errorText(db_.get())));
+    }
+    return found;
+}
+
 bool PreferenceStore::hasKey(std::string_view key) const {
     return read(key).has_value();
 }

@@ -10,12 +10,21 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/store/SqliteHandle.h"
 #include "engine/store/StoreChange.h"
 
 namespace salvo {
+
+// One stored value with its key.
+struct StoreEntry {
+    std::string key;
+    bool isFloat = false;
+    int32_t intValue = 0;
+    float floatValue = 0.f;
+};
 
 class PreferenceStore {
   public:
@@ -40,6 +49,8 @@ class PreferenceStore {
     int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
     float getFloat(std::string_view key, float defaultValue = 0.f) const;
     bool hasKey(std::string_view key) const;
+    // Every stored value, in key order (for snapshots and replays of a run).
+    std::vector<StoreEntry> entries() const;
 
     // Each write is on disk when it returns. A failed write is logged and leaves the old value.
     void setInt(std::string_view key, int32_t value);
