@@ -1,9 +1,14 @@
 // What loading a large level costs: a generated scene of 5,000 objects (100 squads of a leader and 49
 // members), each with a transform, a turret with a reference to its neighbour, and on every other one a
 // sentry. Measured once for reading and checking the file, once for the whole switch to it.
+//
+// And how reading grows with the size of the file: scenes of 500 to 500,000 empty objects read and
+// checked, each iteration also timing the bare library parse of the same text, so that the ratio of the
+// two is taken on the same machine at the same moment.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -139,5 +144,62 @@ void BM_SceneLoadNow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }
 BENCHMARK(BM_SceneLoadNow)->Unit(benchmark::kMillisecond);
+
+// A scene of `count` empty objects: the least work per object the loader can be given, so that what
+// grows with the count is the reading itself. Four bytes an object.
+std::string emptyObjects(std::int64_t count) {
+    std::string text = "{\"objects\": [";
+    text.reserve(text.size() + 4 * static_cast<std::size_t>(count) + 2);
+    for (std::int64_t i = 0; i < count; ++i) {
+        text += i == 0 ? "{}" : ", {}";
+    }
+    return text + "]}";
+}
+
+// The iteration time is the scene's read and check alone. Counters: ns_per_object (flat when reading is
+// linear), bare_ns_per_object (nlohmann::ordered_json::parse of the same text, held in memory, and the
+// document's destruction) and vs_bare, the ratio of the two sums.
+void BM_EmptyObjectsReadAndCheck(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::int64_t count = state.range(0);
+    const std::string text = emptyObjects(count);
+    TempFolder folder;
+    folder.write("build.json", {{"scenes", {"Empty"}}});
+    folder.writeText("scenes/Empty.json", text);
+    Engine engine(benchSettings(folder.path()));
+    const SceneLoader& loader = engine.scenes().loader();
+    std::chrono::duration<double> bare{};
+    std::chrono::duration<double> load{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        {
+            nlohmann::ordered_json document = nlohmann::ordered_json::parse(text);
+            benchmark::DoNotOptimize(document);
+        }
+        const Clock::time_point parsed = Clock::now();
+        SceneLoadResult result = loader.loadScene("Empty");
+        const Clock::time_point loaded = Clock::now();
+        if (!result.prototype || result.prototype->objects.size() != static_cast<std::size_t>(count)) {
+            state.SkipWithError(result.errors.empty() ? "wrong object count"
+                                                      : result.errors.front().text().c_str());
+            break;
+        }
+        bare += parsed - start;
+        load += loaded - parsed;
+        state.SetIterationTime(std::chrono::duration<double>(loaded - parsed).count());
+    }
+    const double objects = static_cast<double>(count) * static_cast<double>(state.iterations());
+    state.counters["ns_per_object"] = load.count() * 1e9 / objects;
+    state.counters["bare_ns_per_object"] = bare.count() * 1e9 / objects;
+    state.counters["vs_bare"] = bare.count() > 0 ? load.count() / bare.count() : 0.0;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_EmptyObjectsReadAndCheck)
+    ->Arg(500)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->Arg(500'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace salvo::bench
