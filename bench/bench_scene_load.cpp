@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchSupport.h"
+#include "engine/content/JsonReader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
 
@@ -156,20 +158,15 @@ std::string emptyObjects(std::int64_t count) {
     return text + "]}";
 }
 
-// The iteration time is the scene's read and check alone. Counters: ns_per_object (flat when reading is
-// linear), bare_ns_per_object (nlohmann::ordered_json::parse of the same text, held in memory, and the
-// document's destruction) and vs_bare, the ratio of the two sums.
-void BM_EmptyObjectsReadAndCheck(benchmark::State& state) {
+// Times `work` on a text of `count` objects, and in the same iteration the bare library parse of the same
+// text (nlohmann::ordered_json::parse from memory, with the document's destruction). The iteration time is
+// the work alone; counters: ns_per_object (flat when the work is linear), bare_ns_per_object and vs_bare,
+// the ratio of the two sums. `work` returns an empty string, or why the run is void.
+template <class Work>
+void timeAgainstBareParse(benchmark::State& state, const std::string& text, std::int64_t count, Work work) {
     using Clock = std::chrono::steady_clock;
-    const std::int64_t count = state.range(0);
-    const std::string text = emptyObjects(count);
-    TempFolder folder;
-    folder.write("build.json", {{"scenes", {"Empty"}}});
-    folder.writeText("scenes/Empty.json", text);
-    Engine engine(benchSettings(folder.path()));
-    const SceneLoader& loader = engine.scenes().loader();
     std::chrono::duration<double> bare{};
-    std::chrono::duration<double> load{};
+    std::chrono::duration<double> timed{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         {
@@ -177,22 +174,41 @@ void BM_EmptyObjectsReadAndCheck(benchmark::State& state) {
             benchmark::DoNotOptimize(document);
         }
         const Clock::time_point parsed = Clock::now();
-        SceneLoadResult result = loader.loadScene("Empty");
-        const Clock::time_point loaded = Clock::now();
-        if (!result.prototype || result.prototype->objects.size() != static_cast<std::size_t>(count)) {
-            state.SkipWithError(result.errors.empty() ? "wrong object count"
-                                                      : result.errors.front().text().c_str());
+        const std::string fault = work();
+        const Clock::time_point done = Clock::now();
+        if (!fault.empty()) {
+            state.SkipWithError(fault.c_str());
             break;
         }
         bare += parsed - start;
-        load += loaded - parsed;
-        state.SetIterationTime(std::chrono::duration<double>(loaded - parsed).count());
+        timed += done - parsed;
+        state.SetIterationTime(std::chrono::duration<double>(done - parsed).count());
     }
     const double objects = static_cast<double>(count) * static_cast<double>(state.iterations());
-    state.counters["ns_per_object"] = load.count() * 1e9 / objects;
+    state.counters["ns_per_object"] = timed.count() * 1e9 / objects;
     state.counters["bare_ns_per_object"] = bare.count() * 1e9 / objects;
-    state.counters["vs_bare"] = bare.count() > 0 ? load.count() / bare.count() : 0.0;
+    state.counters["vs_bare"] = bare.count() > 0 ? timed.count() / bare.count() : 0.0;
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+// The file read, parsed with the duplicate-key check, and checked object by object into a prototype.
+void BM_EmptyObjectsReadAndCheck(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string text = emptyObjects(count);
+    TempFolder folder;
+    folder.write("build.json", {{"scenes", {"Empty"}}});
+    folder.writeText("scenes/Empty.json", text);
+    Engine engine(benchSettings(folder.path()));
+    const SceneLoader& loader = engine.scenes().loader();
+    timeAgainstBareParse(state, text, count, [&]() -> std::string {
+        const SceneLoadResult result = loader.loadScene("Empty");
+        if (!result.errors.empty()) {
+            return result.errors.front().text();
+        }
+        return result.prototype && result.prototype->objects.size() == static_cast<std::size_t>(count)
+                   ? ""
+                   : "wrong object count";
+    });
 }
 BENCHMARK(BM_EmptyObjectsReadAndCheck)
     ->Arg(500)
@@ -201,5 +217,19 @@ BENCHMARK(BM_EmptyObjectsReadAndCheck)
     ->Arg(500'000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The parse with the duplicate-key check alone, from memory: what it adds to the library's own parse.
+void BM_EmptyObjectsJsonRead(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string text = emptyObjects(count);
+    timeAgainstBareParse(state, text, count, [&]() -> std::string {
+        std::vector<std::string> duplicates;
+        const Json document = readJson(text, duplicates);
+        return duplicates.empty() && document["objects"].size() == static_cast<std::size_t>(count)
+                   ? ""
+                   : "wrong document";
+    });
+}
+BENCHMARK(BM_EmptyObjectsJsonRead)->Arg(5'000)->Arg(500'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace salvo::bench

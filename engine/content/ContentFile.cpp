@@ -1,12 +1,11 @@
 #include "engine/content/ContentFile.h"
 
 #include <fstream>
-#include <set>
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "engine/content/JsonPointer.h"
+#include "engine/content/JsonReader.h"
 
 namespace salvo {
 
@@ -27,67 +26,6 @@ std::string withoutId(const Json::exception& error) {
     }
     return what;
 }
-
-// Finds keys given twice in one object while parsing. The parser silently keeps one of them, and a
-// designer who wrote a field twice meant something by it.
-class DuplicateKeys {
-  public:
-    explicit DuplicateKeys(std::vector<std::string>& found) : found_(found) {}
-
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                frames_.push_back({event == Json::parse_event_t::object_start, {}, {}, 0});
-                break;
-            case Json::parse_event_t::key: {
-                Frame& top = frames_.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second) {
-                    found_.push_back(pointerToKey());
-                }
-                break;
-            }
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                frames_.pop_back();
-                elementDone();
-                break;
-            case Json::parse_event_t::value:
-                elementDone();
-                break;
-        }
-        return true;
-    }
-
-  private:
-    struct Frame {
-        bool object = false;
-        std::set<std::string> keys;
-        std::string key;        // the key being read, in an object
-        std::size_t index = 0;  // the element being read, in an array
-    };
-
-    void elementDone() {
-        if (!frames_.empty() && !frames_.back().object) {
-            ++frames_.back().index;
-        }
-    }
-    std::string pointerToKey() const {
-        JsonPointer pointer;
-        for (const Frame& frame : frames_) {
-            if (frame.object) {
-                pointer.push(frame.key);
-            } else {
-                pointer.push(frame.index);
-            }
-        }
-        return pointer.text();
-    }
-
-    std::vector<Frame> frames_;
-    std::vector<std::string>& found_;
-};
 
 }  // namespace
 
@@ -130,7 +68,7 @@ std::optional<Json> readContentFile(const std::filesystem::path& file, const std
     }
     try {
         std::vector<std::string> duplicates;
-        Json document = Json::parse(text, DuplicateKeys(duplicates));
+        Json document = readJson(text, duplicates);
         for (const std::string& pointer : duplicates) {
             errors.push_back({name, pointer, "expected each key once in an object"});
         }
