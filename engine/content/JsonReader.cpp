@@ -1,5 +1,6 @@
 #include "engine/content/JsonReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -156,9 +157,29 @@ bool DocumentBuilder::key(std::string& key) {
     return true;
 }
 
+// The library stops at a NUL byte (so that C strings parse) and would take '{}', a NUL and anything at all
+// for '{}'. No JSON text holds one: a string writes it as \u0000.
+void refuseNulBytes(std::string_view text) {
+    const std::size_t at = text.find('\0');
+    if (at == std::string_view::npos) {
+        return;
+    }
+    const std::string_view before = text.substr(0, at);
+    const std::size_t lineBreak = before.rfind('\n');
+    // The library counts bytes and columns from 1, lines from 0.
+    nlohmann::detail::position_t place;
+    place.chars_read_total = at + 1;
+    place.chars_read_current_line = lineBreak == std::string_view::npos ? at + 1 : at - lineBreak;
+    place.lines_read = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    throw Json::parse_error::create(
+        101, place, "invalid character: a NUL byte (JSON text holds none; a string writes it as \\u0000)",
+        nullptr);
+}
+
 }  // namespace
 
 Json readJson(std::string_view text, std::vector<std::string>& duplicateKeys) {
+    refuseNulBytes(text);
     Json document;
     DocumentBuilder builder(document, duplicateKeys);
     Json::sax_parse(text, &builder);

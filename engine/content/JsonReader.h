@@ -15,7 +15,8 @@ namespace salvo {
 // The document, with the JSON pointer of each repeated key added to duplicateKeys in the order met. A
 // repeated key's later value replaces the earlier one where the key first stood. Throws what
 // Json::parse throws: Json::parse_error with the byte (1 = the first) of a syntax error, and
-// Json::out_of_range for a number beyond a double ("1e400").
+// Json::out_of_range for a number beyond a double ("1e400"). A NUL byte anywhere is a parse error at its
+// place: the library's lexer takes one for the end of the text and would ignore whatever follows it.
 Json readJson(std::string_view text, std::vector<std::string>& duplicateKeys);
 
 }  // namespace salvo

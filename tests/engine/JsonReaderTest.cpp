@@ -13,6 +13,7 @@ namespace salvo::testing {
 namespace {
 
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 
 struct ReadCase {
     std::string what;
@@ -95,6 +96,38 @@ TEST(JsonReaderTest, FaultsAreThrownAsTheLibraryThrowsThem) {
         const std::optional<Thrown> library = thrownBy([&] { return Json::parse(text); });
         ASSERT_TRUE(library);
         EXPECT_EQ(thrownBy([&] { return readJson(text, duplicates); }), library);
+    }
+}
+
+TEST(JsonReaderTest, ANulByteAnywhereIsAParseErrorAtItsPlace) {
+    using namespace std::string_literals;
+    struct NulCase {
+        std::string text;
+        std::size_t byte;
+        std::string place;
+    };
+    const std::vector<NulCase> cases = {
+        {"{\"objects\": []}\0{\"objects\": 3}"s, 16, "line 1, column 16"},  // the library takes all of it
+        {"\0"s, 1, "line 1, column 1"},
+        {"{\"a\": \"x\0y\"}"s, 9, "line 1, column 9"},
+        {"{\"a\": 12\0}"s, 9, "line 1, column 9"},
+        {"[1,\n  2,\n\0 3]\0"s, 10, "line 3, column 1"},  // the first one counts
+        {"{\n\"a\": [\n\"\0\"\n]}"s, 11, "line 3, column 2"},
+    };
+    for (const NulCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        std::vector<std::string> duplicates;
+        const std::optional<Thrown> thrown = thrownBy([&] { return readJson(c.text, duplicates); });
+        ASSERT_TRUE(thrown);
+        EXPECT_EQ(thrown->byte, c.byte);
+        EXPECT_EQ(thrown->what, "[json.exception.parse_error.101] parse error at " + c.place +
+                                    ": invalid character: a NUL byte (JSON text holds none; a string "
+                                    "writes it as \\u0000)");
+        // Where the library stops with an error of its own, it places it at the same byte, line and column.
+        if (const std::optional<Thrown> library = thrownBy([&] { return Json::parse(c.text); })) {
+            EXPECT_EQ(library->byte, c.byte);
+            EXPECT_THAT(library->what, HasSubstr("parse error at " + c.place + ": "));
+        }
     }
 }
 
