@@ -1,6 +1,11 @@
 #include "engine/content/ContentFile.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -27,6 +32,90 @@ std::string withoutId(const Json::exception& error) {
     return what;
 }
 
+const std::string Unreadable = "expected a readable file: it is missing or cannot be opened";
+
+// "expected a regular file, not a named pipe", for what stat() says the path is.
+std::string notRegular(mode_t mode) {
+    std::string_view kind = "a special file";
+    if (S_ISDIR(mode)) {
+        kind = "a folder";
+    } else if (S_ISFIFO(mode)) {
+        kind = "a named pipe";
+    } else if (S_ISSOCK(mode)) {
+        kind = "a socket";
+    } else if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        kind = "a device";
+    }
+    return fmt::format("expected a regular file, not {}", kind);
+}
+
+// Closes the file descriptor it holds (none when negative).
+class OpenFile {
+  public:
+    explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    int descriptor() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+// The bytes of a regular file of at most MaxContentFileBytes, or nothing with the reason in errors.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, const std::string& name,
+                                           std::vector<ContentError>& errors) {
+    const auto refuse = [&](std::string message) -> std::optional<std::string> {
+        errors.push_back({name, "", std::move(message)});
+        return std::nullopt;
+    };
+    // Anything but a regular file is refused before it is opened: opening a named pipe for reading waits
+    // for a writer, perhaps forever; a device may never end, and opening one may act on it.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return refuse(notRegular(info.st_mode));
+    }
+    // Should the path have become a pipe since, O_NONBLOCK keeps the open from waiting, and what was opened
+    // is checked again.
+    const OpenFile in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (in.descriptor() < 0 || ::fstat(in.descriptor(), &info) != 0) {
+        return refuse(Unreadable);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse(notRegular(info.st_mode));
+    }
+    const std::string tooLarge =
+        fmt::format("expected a file of at most {} MiB", MaxContentFileBytes / (1024u * 1024u));
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > MaxContentFileBytes) {
+        return refuse(fmt::format("{}; this one has {} bytes", tooLarge, size));
+    }
+    // Read to the end and stop past the limit: the file may grow while it is read.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in.descriptor(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return refuse("expected a readable file: reading it failed");
+        }
+        if (got == 0) {
+            return text;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > MaxContentFileBytes) {
+            return refuse(tooLarge);
+        }
+    }
+}
+
 }  // namespace
 
 std::string contentFileName(const std::filesystem::path& contentDir, const std::filesystem::path& file) {
@@ -43,32 +132,13 @@ std::string contentFileName(const std::filesystem::path& contentDir, const std::
 
 std::optional<Json> readContentFile(const std::filesystem::path& file, const std::string& name,
                                     std::vector<ContentError>& errors) {
-    const std::string tooLarge =
-        fmt::format("expected a file of at most {} MiB", MaxContentFileBytes / (1024u * 1024u));
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
-    if (!sizeError && size > MaxContentFileBytes) {
-        errors.push_back({name, "", fmt::format("{}; this one has {} bytes", tooLarge, size)});
+    const std::optional<std::string> text = readRegularFile(file, name, errors);
+    if (!text) {
         return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({name, "", "expected a readable file: it is missing or cannot be opened"});
-        return std::nullopt;
-    }
-    // Read in chunks and stop past the limit: the size on disk may be unknown or change while reading.
-    std::string text;
-    char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > MaxContentFileBytes) {
-            errors.push_back({name, "", tooLarge});
-            return std::nullopt;
-        }
     }
     try {
         std::vector<std::string> duplicates;
-        Json document = readJson(text, duplicates);
+        Json document = readJson(*text, duplicates);
         for (const std::string& pointer : duplicates) {
             errors.push_back({name, pointer, "expected each key once in an object"});
         }

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
 #include "AppTestSupport.h"
+#include "tests/engine/WithinDeadline.h"
 
 namespace salvo::testing {
 namespace {
@@ -44,6 +47,28 @@ TEST(ValidateCommandTest, ANulByteRefusesTheFileAtItsPlace) {
     const CommandResult named = runSalvo({"validate", scene});
     EXPECT_EQ(named.exitCode, 1);
     EXPECT_EQ(named.out, scene + ": " + error + "\n1 error(s) in 1 file(s)\n");
+}
+
+// A named pipe would block the reader until something wrote to it: forever, in a check.
+TEST(ValidateCommandTest, WhatIsNotARegularFileIsRefusedWithOneLine) {
+    const BadContent folder("\"Pipe\"");
+    const std::string pipe = (folder.content() / "scenes" / "Pipe.json").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.content() / "templates" / "Folder.json");
+    const std::string notRegular = ": (root): expected a regular file, not a ";
+
+    expectWithinDeadline([&]() -> std::string {
+        const CommandResult all = runSalvo({"validate", "--content", folder.content().string()});
+        const std::string expected = "content/scenes/Pipe.json" + notRegular + "named pipe\n" +
+                                     "content/templates/Folder.json" + notRegular + "folder\n" +
+                                     "2 error(s) in 3 file(s)\n";
+        return all.exitCode == 1 && all.out == expected ? "" : "the folder gave:\n" + all.out;
+    });
+    expectWithinDeadline([&]() -> std::string {
+        const CommandResult named = runSalvo({"validate", pipe});
+        const std::string expected = pipe + notRegular + "named pipe\n1 error(s) in 1 file(s)\n";
+        return named.exitCode == 1 && named.out == expected ? "" : "the named file gave:\n" + named.out;
+    });
 }
 
 }  // namespace
