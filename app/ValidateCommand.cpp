@@ -17,17 +17,18 @@ namespace {
 
 constexpr std::string_view Command = "salvo validate";
 
-// The files a check of the whole folder reads: the build list and every .json file of scenes/ and templates/.
+// The files a check of the whole folder reads: the build list, the asset lists there are and every .json
+// entry of scenes/ and templates/ (one that is not a regular file is read only to be refused).
 std::size_t contentFileCount(const std::filesystem::path& content) {
     std::size_t count = 1;
     for (const char* list : {"sprites.json", "textures.json", "materials.json", "audio/clips.json"}) {
         std::error_code ec;
-        count += std::filesystem::is_regular_file(content / list, ec) ? 1 : 0;
+        count += std::filesystem::exists(content / list, ec) ? 1 : 0;
     }
     for (const char* folder : {"scenes", "templates"}) {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(content / folder, ec)) {
-            if (entry.is_regular_file(ec) && entry.path().extension() == ".json") {
+            if (entry.path().extension() == ".json") {
                 ++count;
             }
         }

@@ -43,9 +43,12 @@ class TempFolder {
 
     // Writes the JSON to a file under the folder, making its parent folders.
     void write(const std::filesystem::path& relative, const nlohmann::json& content) const {
+        writeText(relative, content.dump());
+    }
+    void writeText(const std::filesystem::path& relative, const std::string& text) const {
         const std::filesystem::path file = path_ / relative;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << content.dump();
+        std::ofstream(file, std::ios::binary) << text;
     }
 
   private:

@@ -1,12 +1,16 @@
 #include "engine/content/ContentFile.h"
 
-#include <fstream>
-#include <set>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "engine/content/JsonPointer.h"
+#include "engine/content/JsonReader.h"
 
 namespace salvo {
 
@@ -32,81 +36,88 @@ std::string tooLargeMessage() {
     return fmt::format("expected a file of at most {} MiB", MaxContentFileBytes / (1024u * 1024u));
 }
 
-// Finds keys given twice in one object. The parser silently keeps one of them, and a designer who wrote a
-// field twice meant something by it. A SAX handler run over text already known to parse: the library's
-// parse callback would do the same, but it scans the enclosing array after each element ends, which is
-// quadratic in the array's length (300,000 events took minutes).
-class DuplicateKeys {
-  public:
-    explicit DuplicateKeys(std::vector<std::string>& found) : found_(found) {}
+const std::string Unreadable = "expected a readable file: it is missing or cannot be opened";
 
-    bool null() { return elementDone(); }
-    bool boolean(bool /*value*/) { return elementDone(); }
-    bool number_integer(Json::number_integer_t /*value*/) { return elementDone(); }
-    bool number_unsigned(Json::number_unsigned_t /*value*/) { return elementDone(); }
-    bool number_float(Json::number_float_t /*value*/, const Json::string_t& /*text*/) {
-        return elementDone();
+// "expected a regular file, not a named pipe", for what stat() says the path is.
+std::string notRegular(mode_t mode) {
+    std::string_view kind = "a special file";
+    if (S_ISDIR(mode)) {
+        kind = "a folder";
+    } else if (S_ISFIFO(mode)) {
+        kind = "a named pipe";
+    } else if (S_ISSOCK(mode)) {
+        kind = "a socket";
+    } else if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        kind = "a device";
     }
-    bool string(Json::string_t& /*value*/) { return elementDone(); }
-    bool binary(Json::binary_t& /*value*/) { return elementDone(); }
-    bool start_object(std::size_t /*elements*/) {
-        frames_.push_back({true, {}, {}, 0});
-        return true;
-    }
-    bool key(Json::string_t& key) {
-        Frame& top = frames_.back();
-        top.key = key;
-        if (!top.keys.insert(top.key).second) {
-            found_.push_back(pointerToKey());
+    return fmt::format("expected a regular file, not {}", kind);
+}
+
+// Closes the file descriptor it holds (none when negative).
+class OpenFile {
+  public:
+    explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
         }
-        return true;
     }
-    bool end_object() {
-        frames_.pop_back();
-        return elementDone();
-    }
-    bool start_array(std::size_t /*elements*/) {
-        frames_.push_back({false, {}, {}, 0});
-        return true;
-    }
-    bool end_array() {
-        frames_.pop_back();
-        return elementDone();
-    }
-    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
-                     const Json::exception& /*error*/) {
-        return false;  // not reached: the text parsed before
-    }
+    int descriptor() const { return descriptor_; }
 
   private:
-    struct Frame {
-        bool object = false;
-        std::set<std::string> keys;
-        std::string key;        // the key being read, in an object
-        std::size_t index = 0;  // the element being read, in an array
-    };
-
-    bool elementDone() {
-        if (!frames_.empty() && !frames_.back().object) {
-            ++frames_.back().index;
-        }
-        return true;
-    }
-    std::string pointerToKey() const {
-        JsonPointer pointer;
-        for (const Frame& frame : frames_) {
-            if (frame.object) {
-                pointer.push(frame.key);
-            } else {
-                pointer.push(frame.index);
-            }
-        }
-        return pointer.text();
-    }
-
-    std::vector<Frame> frames_;
-    std::vector<std::string>& found_;
+    int descriptor_;
 };
+
+// The bytes of a regular file of at most MaxContentFileBytes, or nothing with the reason in errors.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, const std::string& name,
+                                           std::vector<ContentError>& errors) {
+    const auto refuse = [&](std::string message) -> std::optional<std::string> {
+        errors.push_back({name, "", std::move(message)});
+        return std::nullopt;
+    };
+    // Anything but a regular file is refused before it is opened: opening a named pipe for reading waits
+    // for a writer, perhaps forever; a device may never end, and opening one may act on it.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return refuse(notRegular(info.st_mode));
+    }
+    // Should the path have become a pipe since, O_NONBLOCK keeps the open from waiting, and what was opened
+    // is checked again.
+    const OpenFile in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (in.descriptor() < 0 || ::fstat(in.descriptor(), &info) != 0) {
+        return refuse(Unreadable);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse(notRegular(info.st_mode));
+    }
+    const std::string tooLarge = tooLargeMessage();
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > MaxContentFileBytes) {
+        return refuse(fmt::format("{}; this one has {} bytes", tooLarge, size));
+    }
+    // Read to the end and stop past the limit: the file may grow while it is read.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in.descriptor(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return refuse("expected a readable file: reading it failed");
+        }
+        if (got == 0) {
+            return text;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > MaxContentFileBytes) {
+            return refuse(tooLarge);
+        }
+    }
+}
 
 }  // namespace
 
@@ -124,29 +135,11 @@ std::string contentFileName(const std::filesystem::path& contentDir, const std::
 
 std::optional<Json> readContentFile(const std::filesystem::path& file, const std::string& name,
                                     std::vector<ContentError>& errors) {
-    const std::string tooLarge = tooLargeMessage();
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
-    if (!sizeError && size > MaxContentFileBytes) {
-        errors.push_back({name, "", fmt::format("{}; this one has {} bytes", tooLarge, size)});
+    const std::optional<std::string> text = readRegularFile(file, name, errors);
+    if (!text) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({name, "", "expected a readable file: it is missing or cannot be opened"});
-        return std::nullopt;
-    }
-    // Read in chunks and stop past the limit: the size on disk may be unknown or change while reading.
-    std::string text;
-    char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > MaxContentFileBytes) {
-            errors.push_back({name, "", tooLarge});
-            return std::nullopt;
-        }
-    }
-    return parseContentText(text, name, errors);
+    return parseContentText(*text, name, errors);
 }
 
 std::optional<Json> parseContentText(std::string_view text, const std::string& name,
@@ -156,10 +149,8 @@ std::optional<Json> parseContentText(std::string_view text, const std::string& n
         return std::nullopt;
     }
     try {
-        Json document = Json::parse(text);
         std::vector<std::string> duplicates;
-        DuplicateKeys finder(duplicates);
-        Json::sax_parse(text, &finder);
+        Json document = readJson(text, duplicates);
         for (const std::string& pointer : duplicates) {
             errors.push_back({name, pointer, "expected each key once in an object"});
         }

@@ -1,6 +1,7 @@
 #pragma once
-// Reading one designer file from disk: refuses oversized files, turns JSON syntax errors into content
-// errors, and names files the way error lines show them ("content/scenes/Demo.json").
+// Reading one designer file from disk: refuses anything but a regular file without opening it (a named
+// pipe would block the reader), refuses oversized files, turns JSON syntax errors into content errors, and
+// names files the way error lines show them ("content/scenes/Demo.json").
 
 #include <cstdint>
 #include <filesystem>

@@ -64,7 +64,8 @@ std::filesystem::path ContentLoad::templatePath(std::string_view name) const {
 
 bool ContentLoad::templateExists(std::string_view name) const {
     std::error_code error;
-    return std::filesystem::is_regular_file(templatePath(name), error);
+    // Something that is not a regular file is there all the same; reading it says what is wrong with it.
+    return std::filesystem::exists(templatePath(name), error);
 }
 
 bool ContentLoad::enterObject() {

@@ -18,14 +18,14 @@ namespace salvo {
 
 namespace {
 
-// The JSON files directly in a folder, sorted so that reports come out the same on every machine.
+// The JSON files directly in a folder, sorted so that reports come out the same on every machine. Entries
+// that are not regular files are listed too: the reader refuses them, which a designer should hear of.
 std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (auto it = std::filesystem::directory_iterator(dir, error);
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && it->path().extension() == ".json") {
+        if (it->path().extension() == ".json") {
             files.push_back(it->path());
         }
     }
@@ -92,7 +92,7 @@ BuildList SceneLoader::readBuildList(std::vector<ContentError>& errors) const {
             continue;
         }
         std::error_code error;
-        if (!std::filesystem::is_regular_file(contentDir_ / "scenes" / (name + ".json"), error)) {
+        if (!std::filesystem::exists(contentDir_ / "scenes" / (name + ".json"), error)) {
             report(pointer, fmt::format("expected a scene with a file (there is no scenes/{}.json)", name));
         }
         list.scenes.push_back(name);
