@@ -1,5 +1,7 @@
 #include "kits/remote/ConfigValues.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -57,6 +59,12 @@ std::string ConfigValues::getString(std::string_view key, std::string defaultVal
 
 ParsedConfig parseConfig(std::string_view text) {
     ParsedConfig parsed;
+    // The JSON library takes a NUL byte for the end of the text and would ignore what follows it.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        parsed.failure = FetchFailure::NotJson;
+        parsed.detail = fmt::format("not JSON: a NUL byte at byte {}", nul + 1);
+        return parsed;
+    }
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);

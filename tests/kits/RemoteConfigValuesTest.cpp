@@ -62,3 +62,17 @@ TEST(RemoteConfigValues, StringsAreOnlyJsonStrings) {
 
 }  // namespace
 }  // namespace salvo
+
+namespace salvo::testing {
+namespace {
+
+// The JSON library stops at a NUL byte as at the end of the text: an answer with one is no answer.
+TEST(RemoteConfigValues, AnAnswerWithANulByteIsNotJson) {
+    const std::string text = std::string(R"({"EnableAds": true})") + '\0' + "garbage";
+    const ParsedConfig parsed = parseConfig(text);
+    EXPECT_EQ(parsed.failure, FetchFailure::NotJson);
+    EXPECT_EQ(parsed.detail, "not JSON: a NUL byte at byte 20");
+}
+
+}  // namespace
+}  // namespace salvo::testing
