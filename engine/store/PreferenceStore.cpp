@@ -33,6 +33,60 @@ int bindKey(sqlite3_stmt* statement, std::string_view key) {
     return sqlite3_bind_blob64(statement, 1, bytes, key.size(), SQLITE_STATIC);
 }
 
+// What opening came to: the store to use (on a failure, an empty one in memory takes its place) and the one
+// error line that tells the player, if anything went wrong.
+struct Opening {
+    OpenedStore store;
+    std::string report;
+};
+
+Opening fallBack(std::string report) {
+    Opening opening;
+    opening.store.failure = OpenFailure::CannotOpen;
+    opening.report = std::move(report);
+    return opening;
+}
+
+// A file at the store's path that is not a store, or cannot be written, is moved aside for a fresh store.
+// One that cannot be moved either is left as it is; if it can still be read, the session runs on its values.
+Opening replaceUnusable(const std::filesystem::path& path, bool readable, const std::string& reason) {
+    const std::string name = path.string();
+    const std::string fault = (readable ? "cannot be written (" : "could not be read (") + reason + ")";
+    const MoveAsideResult move = moveAside(path);
+    if (move.moved()) {
+        OpenedStore fresh = openStoreFile(path);
+        if (fresh.failure != OpenFailure::None) {
+            return fallBack(fmt::format(
+                "Preference store '{}' {}; moved it to '{}', but a fresh store could not be opened either "
+                "({}); keeping preferences in memory only for this session",
+                name, fault, move.movedTo.string(), fresh.reason));
+        }
+        return {std::move(fresh),
+                fmt::format("Preference store '{}' {}; moved it to '{}' and started a fresh "
+                            "store",
+                            name, fault, move.movedTo.string())};
+    }
+    if (!readable) {
+        return fallBack(fmt::format(
+            "Preference store '{}' {} and could not be moved aside ({}); keeping preferences in memory only "
+            "for this session",
+            name, fault, move.error));
+    }
+    // Nowhere to save to, but what it holds is still the player's progress.
+    OpenedStore copy = openReadOnlyCopy(path);
+    if (copy.failure != OpenFailure::None) {
+        return fallBack(fmt::format(
+            "Preference store '{}' {} nor moved aside ({}), and its values could not be read ({}); keeping "
+            "preferences in memory only for this session",
+            name, fault, move.error, copy.reason));
+    }
+    return {std::move(copy),
+            fmt::format("Preference store '{}' {} nor moved aside ({}); running on a copy of "
+                        "its values in memory: changes made in this session will not be "
+                        "saved",
+                        name, fault, move.error)};
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path path, Log& log) : path_(std::move(path)), log_(&log) {
@@ -49,46 +103,37 @@ PreferenceStore::PreferenceStore(std::filesystem::path path, Log& log) : path_(s
     if (path_.has_parent_path()) {
         std::filesystem::create_directories(path_.parent_path(), folderError);
     }
-    const std::string name = path_.string();
-    std::string problem;
-    OpenedStore result = openStoreFile(path_);
-    if (result.failure == OpenFailure::Broken) {
-        const std::string reason = std::move(result.reason);
-        result = {};  // closed before the file is moved
-        const MoveAsideResult move = moveAside(path_);
-        if (!move.moved()) {
-            problem = fmt::format(
-                "Preference store '{}' could not be read ({}) and could not be moved aside ({}); keeping "
-                "preferences in memory only for this session",
-                name, reason, move.error);
-        } else {
-            result = openStoreFile(path_);
-            if (result.failure == OpenFailure::None) {
-                log_->error(
-                    fmt::format("Preference store '{}' could not be read ({}); moved it to '{}' and started "
-                                "a fresh store",
-                                name, reason, move.movedTo.string()));
-            } else {
-                problem = fmt::format(
-                    "Preference store '{}' could not be read ({}); moved it to '{}', but a fresh store "
-                    "could not be opened either ({}); keeping preferences in memory only for this session",
-                    name, reason, move.movedTo.string(), result.reason);
-            }
+    Opening opening;
+    OpenedStore opened = openStoreFile(path_);
+    switch (opened.failure) {
+        case OpenFailure::None:
+            opening.store = std::move(opened);
+            break;
+        case OpenFailure::Broken:
+        case OpenFailure::ReadOnly: {
+            const bool readable = opened.failure == OpenFailure::ReadOnly;
+            const std::string reason = std::move(opened.reason);
+            opened = {};  // closed before the file is moved
+            opening = replaceUnusable(path_, readable, reason);
+            break;
         }
-    } else if (result.failure == OpenFailure::CannotOpen) {
-        const std::string reason = folderError
-                                       ? fmt::format("could not create its folder: {}", folderError.message())
-                                       : result.reason;
-        problem = fmt::format(
-            "Preference store '{}' could not be opened ({}); keeping preferences in memory only for this "
-            "session",
-            name, reason);
+        case OpenFailure::CannotOpen:
+            opening = fallBack(fmt::format(
+                "Preference store '{}' could not be opened ({}); keeping preferences in memory only for this "
+                "session",
+                path_.string(),
+                folderError ? fmt::format("could not create its folder: {}", folderError.message())
+                            : opened.reason));
+            break;
     }
-    persistent_ = result.failure == OpenFailure::None;
-    if (!persistent_) {
-        log_->error(problem);
+    if (!opening.report.empty()) {
+        log_->error(opening.report);
+    }
+    OpenedStore& result = opening.store;
+    if (result.failure != OpenFailure::None) {
         result = openMemoryStore();
     }
+    persistent_ = !result.inMemory;
     db_ = std::move(result.db);
     select_ = std::move(result.statements.select);
     upsert_ = std::move(result.statements.upsert);

@@ -35,6 +35,28 @@ constexpr const char* UpsertSql =
     "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* EraseAllSql = "DELETE FROM preferences";
+constexpr const char* AllRowsSql = "SELECT key, kind, value FROM preferences";
+
+std::filesystem::path walPath(const std::filesystem::path& path) {
+    std::filesystem::path wal = path;
+    wal += "-wal";
+    return wal;
+}
+
+// The path as the file part of a SQLite URI: '?', '#' and '%' (and anything else outside the plain set)
+// percent-encoded, so no file name can end the path early or be taken for an option.
+std::string uriPath(const std::filesystem::path& path) {
+    constexpr std::string_view Plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/-._~";
+    std::string encoded;
+    for (const char c : path.string()) {
+        if (Plain.find(c) != std::string_view::npos) {
+            encoded += c;
+        } else {
+            encoded += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        }
+    }
+    return encoded;
+}
 
 OpenedStore failed(OpenFailure failure, std::string reason) {
     OpenedStore result;
@@ -174,8 +196,9 @@ std::string errorText(sqlite3* db) {
 
 OpenedStore openStoreFile(const std::filesystem::path& path) {
     // Judged before SQLite opens it: SQLite would treat a garbage file's -wal as its own and could drop it.
-    if (std::optional<std::string> problem = storeFileProblem(path)) {
-        return failed(OpenFailure::Broken, std::move(*problem));
+    if (std::optional<StoreFileProblem> problem = storeFileProblem(path)) {
+        return failed(problem->readable ? OpenFailure::ReadOnly : OpenFailure::Broken,
+                      std::move(problem->reason));
     }
     if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
         return failed(OpenFailure::CannotOpen, "the path is a folder, not a file");
@@ -234,7 +257,70 @@ OpenedStore openMemoryStore() {
     if (layout.failure != OpenFailure::None) {
         return failed(layout.failure, std::move(layout.reason));
     }
-    return finishStore(std::move(db), layout.empty);
+    OpenedStore result = finishStore(std::move(db), layout.empty);
+    result.inMemory = true;
+    return result;
+}
+
+OpenedStore openReadOnlyCopy(const std::filesystem::path& path) {
+    // Commits still in a -wal are read through its index (the -shm, which SQLite keeps in its own memory
+    // when that cannot be written). Without them the main file is all there is, and opening it as immutable
+    // needs neither companion: in a read-only folder, which cannot hold new ones, that is the only way in.
+    // Immutable also means no locks, which is safe here: this path cannot write the file, and nothing else
+    // should while it cannot be written.
+    std::error_code ec;
+    const bool commitsInLog = std::filesystem::file_size(walPath(path), ec) > 0 && !ec;
+    const std::string name = commitsInLog ? path.string() : "file:" + uriPath(path) + "?immutable=1";
+    sqlite3* raw = nullptr;
+    const int openCode = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    SqliteConnection file(raw);
+    if (openCode != SQLITE_OK) {
+        return failedWith(raw, openCode, "could not open it for reading");
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::string check;
+    if (const int rc = queryText(raw, "PRAGMA quick_check", check); rc != SQLITE_OK) {
+        return failedWith(raw, rc, "could not check it");
+    }
+    if (check != "ok") {
+        return failed(OpenFailure::Broken, fmt::format("the database is damaged: {}", check));
+    }
+    Layout layout = checkLayout(raw);
+    if (layout.failure != OpenFailure::None) {
+        return failed(layout.failure, std::move(layout.reason));
+    }
+    OpenedStore copy = openMemoryStore();
+    if (copy.failure != OpenFailure::None || layout.empty) {
+        return copy;
+    }
+    SqliteStatement rows;
+    int rc = prepare(raw, AllRowsSql, rows);
+    sqlite3_stmt* upsert = copy.statements.upsert.get();
+    while (rc == SQLITE_OK && (rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        const SqliteStatementUse use(upsert);
+        // bind_value copies, so the row may move on once the upsert is bound.
+        rc = sqlite3_bind_value(upsert, 1, sqlite3_column_value(rows.get(), 0));
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows.get(), 1));
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_bind_value(upsert, 3, sqlite3_column_value(rows.get(), 2));
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(upsert);
+            if (rc != SQLITE_DONE) {
+                return failedWith(copy.db.get(), rc, "could not copy its values into memory");
+            }
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return failedWith(raw, rc, "could not read its values");
+    }
+    return copy;
 }
 
 }  // namespace salvo

@@ -24,6 +24,7 @@ enum class OpenFailure {
     None,
     Broken,      // the content is not a store of ours: the file should be moved aside
     CannotOpen,  // the moment or the place is bad (a folder, a lock held too long): leave the file alone
+    ReadOnly,    // the file may be a store but cannot be written: move it aside, or read what it holds
 };
 
 struct OpenedStore {
@@ -31,11 +32,15 @@ struct OpenedStore {
     StoreStatements statements;
     OpenFailure failure = OpenFailure::None;
     std::string reason;  // set with a failure
+    bool inMemory = false;
 };
 
 // Opens (or creates) the store at `path`; with a failure nothing is open.
 OpenedStore openStoreFile(const std::filesystem::path& path);
 OpenedStore openMemoryStore();
+// A store in memory holding every value of the store file at `path`, which is only read: nothing is written,
+// created or left beside it, even where its folder would allow that.
+OpenedStore openReadOnlyCopy(const std::filesystem::path& path);
 
 // SQLite's message for the last error on `db`.
 std::string errorText(sqlite3* db);
