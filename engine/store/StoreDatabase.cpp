@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/store/StoreFile.h"
@@ -21,6 +23,7 @@ constexpr int32_t ApplicationId = 0x53414c56;  // "SALV"
 constexpr int SchemaVersion = 1;
 // Another copy of the game may hold the write lock for a moment; wait for it rather than fail the write.
 constexpr int BusyTimeoutMs = 2000;
+constexpr std::chrono::milliseconds WalSwitchRetry{1};
 
 // Keys are blobs so any bytes the game uses (even a NUL) compare exactly. Floats are kept as their bit
 // pattern: SQLite would turn a NaN into NULL and a REAL column would not tell -0 apart.
@@ -124,6 +127,20 @@ OpenedStore createSchema(SqliteConnection db) {
     return result;
 }
 
+// The switch needs the database to itself for a moment, and SQLite does not wait for that (the switch holds
+// a read lock by then, so the busy handler is skipped): another copy of the game opening the fresh store at
+// the same time would fail it. Waits as long as a busy write would.
+int switchToWal(sqlite3* db, std::string& mode) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    for (;;) {
+        const int rc = queryText(db, "PRAGMA journal_mode = WAL", mode);
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) {
+            return rc;
+        }
+        std::this_thread::sleep_for(WalSwitchRetry);
+    }
+}
+
 // What the layout check found: an empty database (ours to set up), one of ours, or something else.
 struct Layout {
     OpenFailure failure = OpenFailure::None;
@@ -136,15 +153,24 @@ Layout checkLayout(sqlite3* db) {
     int64_t applicationId = 0;
     int64_t version = 0;
     int64_t objects = 0;
-    int rc = queryInt(db, "PRAGMA application_id", applicationId);
+    // All three from one read transaction: another copy of the game may be creating the store meanwhile, and
+    // its table seen without its id (read a moment earlier) would pass for someone else's database.
+    int rc = execute(db, "BEGIN");
+    if (rc == SQLITE_OK) {
+        rc = queryInt(db, "PRAGMA application_id", applicationId);
+    }
     if (rc == SQLITE_OK) {
         rc = queryInt(db, "PRAGMA user_version", version);
     }
     if (rc == SQLITE_OK) {
         rc = queryInt(db, "SELECT count(*) FROM sqlite_master", objects);
     }
+    if (rc == SQLITE_OK) {
+        rc = execute(db, "COMMIT");
+    }
     if (rc != SQLITE_OK) {
         OpenedStore failure = failedWith(db, rc, "could not read the store's layout");
+        execute(db, "ROLLBACK");
         return {failure.failure, std::move(failure.reason)};
     }
     if (objects == 0 && applicationId == 0 && version == 0) {
@@ -228,7 +254,7 @@ OpenedStore openStoreFile(const std::filesystem::path& path) {
     }
 
     std::string mode;
-    if (const int rc = queryText(raw, "PRAGMA journal_mode = WAL", mode); rc != SQLITE_OK) {
+    if (const int rc = switchToWal(raw, mode); rc != SQLITE_OK) {
         return failedWith(raw, rc, "could not switch it to write-ahead logging");
     }
     if (mode != "wal") {

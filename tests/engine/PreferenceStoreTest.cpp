@@ -653,6 +653,53 @@ TEST_F(PreferenceStoreTest, WriterKilledMidBurstLosesNoReturnedWrite) {
     EXPECT_FALSE(fs::exists(dir_ / "preferences.sqlite.broken-1"));
 }
 
+TEST_F(PreferenceStoreTest, CopiesOfTheGameStartingAtOnceAllOpenTheFreshStore) {
+    // Each round the copies are let go at the same moment on a store that does not exist yet: one creates
+    // it while the others are checking it or switching it to write-ahead logging.
+    constexpr int Copies = 4;
+    for (int round = 0; round < 20; ++round) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> copies;
+        for (int copy = 0; copy < Copies; ++copy) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char go = 0;
+                (void)::read(start[0], &go, 1);  // returns when the parent closes its end
+                Log log = quietLog();
+                PreferenceStore store(file(), log);
+                store.setInt("copy." + std::to_string(copy), copy);
+                if (!log.lines().empty() || !store.isPersistent()) {
+                    std::fputs(dumpLog(log).c_str(), stderr);
+                    _exit(1);
+                }
+                _exit(0);
+            }
+            copies.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : copies) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ": status " << status;
+        }
+        Session next(file());
+        for (int copy = 0; copy < Copies; ++copy) {
+            EXPECT_EQ(next.store.getInt("copy." + std::to_string(copy), -1), copy) << "round " << round;
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "preferences.sqlite.broken-1")) << "round " << round;
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
 TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndLeavesTheOldValue) {
     makeStoreWithCash(file());
     const std::string bigKey(1 << 20, 'k');
