@@ -17,7 +17,7 @@ declare -A rank=(
     [engine/physics]=10 [engine/navigation]=10 [engine/animation]=10 [engine/audio]=10 [engine/render]=10
     [engine/trace]=10 [engine/state]=10 [engine/ui]=11 [engine/setup]=12
     [kits]=20 [game]=30 [app]=40
-    [tests/engine]=12 [tests/kits]=20 [tests/game]=30 [tests/app]=40 [bench]=40
+    [tests/engine]=12 [tests/soak]=12 [tests/kits]=20 [tests/game]=30 [tests/app]=40 [bench]=40
 )
 
 # The layer a path belongs to, into $layer: engine and test files by two folders, the rest by the top one.

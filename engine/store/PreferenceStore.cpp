@@ -4,254 +4,21 @@
 #include <sqlite3.h>
 
 #include <bit>
-#include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/UserFolders.h"
+#include "engine/store/StoreDatabase.h"
 #include "engine/store/StoreFile.h"
 
 namespace salvo {
 
 namespace {
 
-// Marks a database as ours, so a foreign SQLite file at our path is not mistaken for an empty store.
-constexpr int32_t ApplicationId = 0x53414c56;  // "SALV"
-constexpr int SchemaVersion = 1;
-constexpr int IntKind = 1;
-constexpr int FloatKind = 2;
-// Another copy of the game may hold the write lock for a moment; wait for it rather than fail the write.
-constexpr int BusyTimeoutMs = 2000;
 constexpr std::size_t KeyShownInLog = 48;
-
-// Keys are blobs so any bytes the game uses (even a NUL) compare exactly. Floats are kept as their bit
-// pattern: SQLite would turn a NaN into NULL and a REAL column would not tell -0 apart.
-constexpr const char* SchemaSql = R"(CREATE TABLE IF NOT EXISTS preferences (
-    key BLOB PRIMARY KEY NOT NULL,
-    kind INTEGER NOT NULL CHECK (kind IN (1, 2)), -- 1: int32, 2: float32 bit pattern
-    value INTEGER NOT NULL
-) WITHOUT ROWID)";
-
-constexpr const char* SelectSql = "SELECT kind, value FROM preferences WHERE key = ?1";
-constexpr const char* UpsertSql =
-    "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-constexpr const char* EraseAllSql = "DELETE FROM preferences";
-
-struct Statements {
-    SqliteStatement select;
-    SqliteStatement upsert;
-    SqliteStatement eraseAll;
-};
-
-enum class OpenFailure { None, Broken, CannotOpen };
-
-struct OpenResult {
-    SqliteConnection db;
-    Statements statements;
-    OpenFailure failure = OpenFailure::None;
-    std::string reason;
-};
-
-OpenResult failed(OpenFailure failure, std::string reason) {
-    OpenResult result;
-    result.failure = failure;
-    result.reason = std::move(reason);
-    return result;
-}
-
-// Errors that say the file's content is bad, as opposed to the moment or the place being bad.
-bool isContentError(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-std::string errorText(sqlite3* db) {
-    return db ? sqlite3_errmsg(db) : "out of memory";
-}
-
-OpenResult failedWith(sqlite3* db, int code, std::string_view doing) {
-    return failed(isContentError(code) ? OpenFailure::Broken : OpenFailure::CannotOpen,
-                  fmt::format("{}: {}", doing, errorText(db)));
-}
-
-int prepare(sqlite3* db, const char* sql, SqliteStatement& out) {
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-    out.reset(raw);
-    return rc;
-}
-
-// Runs a statement that yields at most one interesting row; `row` gets its first column as text.
-int queryText(sqlite3* db, const char* sql, std::string& row) {
-    SqliteStatement statement;
-    int rc = prepare(db, sql, statement);
-    if (rc != SQLITE_OK) {
-        return rc;
-    }
-    rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-        row = text ? text : "";
-        return SQLITE_OK;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-int queryInt(sqlite3* db, const char* sql, int64_t& value) {
-    std::string row;
-    const int rc = queryText(db, sql, row);
-    value = rc == SQLITE_OK && !row.empty() ? std::strtoll(row.c_str(), nullptr, 10) : 0;
-    return rc;
-}
-
-int execute(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-OpenResult createSchema(SqliteConnection db) {
-    const std::string sql =
-        fmt::format("BEGIN IMMEDIATE; {}; PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT",
-                    SchemaSql, ApplicationId, SchemaVersion);
-    if (const int rc = execute(db.get(), sql.c_str()); rc != SQLITE_OK) {
-        OpenResult result = failedWith(db.get(), rc, "could not create the store");
-        execute(db.get(), "ROLLBACK");
-        return result;
-    }
-    OpenResult result;
-    result.db = std::move(db);
-    return result;
-}
-
-// What the layout check found: an empty database (ours to set up), one of ours, or something else.
-struct Layout {
-    OpenFailure failure = OpenFailure::None;
-    std::string reason;
-    bool empty = false;
-};
-
-// Reads only, so a file that turns out not to be ours is moved aside exactly as it was found.
-Layout checkLayout(sqlite3* db) {
-    int64_t applicationId = 0;
-    int64_t version = 0;
-    int64_t objects = 0;
-    int rc = queryInt(db, "PRAGMA application_id", applicationId);
-    if (rc == SQLITE_OK) {
-        rc = queryInt(db, "PRAGMA user_version", version);
-    }
-    if (rc == SQLITE_OK) {
-        rc = queryInt(db, "SELECT count(*) FROM sqlite_master", objects);
-    }
-    if (rc != SQLITE_OK) {
-        OpenResult failure = failedWith(db, rc, "could not read the store's layout");
-        return {failure.failure, std::move(failure.reason)};
-    }
-    if (objects == 0 && applicationId == 0 && version == 0) {
-        return {OpenFailure::None, {}, true};
-    }
-    if (applicationId != ApplicationId) {
-        return {OpenFailure::Broken, "the database is not a salvo preference store"};
-    }
-    if (version != SchemaVersion) {
-        return {OpenFailure::Broken, fmt::format("unknown store version {}", version)};
-    }
-    return {};
-}
-
-// Creates our table in an empty database and prepares the kept statements.
-OpenResult finishStore(SqliteConnection db, bool empty) {
-    OpenResult result;
-    if (empty) {
-        result = createSchema(std::move(db));
-        if (result.failure != OpenFailure::None) {
-            return result;
-        }
-    } else {
-        result.db = std::move(db);
-    }
-    sqlite3* raw = result.db.get();
-    Statements& statements = result.statements;
-    int rc = prepare(raw, SelectSql, statements.select);
-    if (rc == SQLITE_OK) {
-        rc = prepare(raw, UpsertSql, statements.upsert);
-    }
-    if (rc == SQLITE_OK) {
-        rc = prepare(raw, EraseAllSql, statements.eraseAll);
-    }
-    if (rc != SQLITE_OK) {
-        // Our id and version but not our table: the layout itself is damaged.
-        const OpenFailure failure =
-            rc == SQLITE_ERROR || isContentError(rc) ? OpenFailure::Broken : OpenFailure::CannotOpen;
-        return failed(failure, fmt::format("unexpected store layout: {}", errorText(raw)));
-    }
-    return result;
-}
-
-OpenResult openFile(const std::filesystem::path& path) {
-    // Judged before SQLite opens it: SQLite would treat a garbage file's -wal as its own and could drop it.
-    if (std::optional<std::string> problem = storeFileProblem(path)) {
-        return failed(OpenFailure::Broken, std::move(*problem));
-    }
-    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
-        return failed(OpenFailure::CannotOpen, "the path is a folder, not a file");
-    }
-    sqlite3* raw = nullptr;
-    const int openCode =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    SqliteConnection db(raw);
-    if (openCode != SQLITE_OK) {
-        return failedWith(raw, openCode, "could not open it");
-    }
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, BusyTimeoutMs);
-    // Until the file is known to be ours, closing must not fold its -wal into it.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    std::string check;
-    if (const int rc = queryText(raw, "PRAGMA quick_check", check); rc != SQLITE_OK) {
-        return failedWith(raw, rc, "could not check it");
-    }
-    if (check != "ok") {
-        return failed(OpenFailure::Broken, fmt::format("the database is damaged: {}", check));
-    }
-    Layout layout = checkLayout(raw);
-    if (layout.failure != OpenFailure::None) {
-        return failed(layout.failure, std::move(layout.reason));
-    }
-
-    std::string mode;
-    if (const int rc = queryText(raw, "PRAGMA journal_mode = WAL", mode); rc != SQLITE_OK) {
-        return failedWith(raw, rc, "could not switch it to write-ahead logging");
-    }
-    if (mode != "wal") {
-        return failed(OpenFailure::CannotOpen,
-                      fmt::format("could not switch it to write-ahead logging ({})", mode));
-    }
-    // FULL: in WAL mode the default would let the last commits vanish on power loss.
-    if (const int rc = execute(raw, "PRAGMA synchronous = FULL"); rc != SQLITE_OK) {
-        return failedWith(raw, rc, "could not make its writes durable");
-    }
-    OpenResult result = finishStore(std::move(db), layout.empty);
-    if (result.db) {
-        sqlite3_db_config(result.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    }
-    return result;
-}
-
-OpenResult openMemory() {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    SqliteConnection db(raw);
-    if (rc != SQLITE_OK) {
-        return failedWith(raw, rc, "could not open a store in memory");
-    }
-    Layout layout = checkLayout(raw);
-    if (layout.failure != OpenFailure::None) {
-        return failed(layout.failure, std::move(layout.reason));
-    }
-    return finishStore(std::move(db), layout.empty);
-}
 
 std::string describeKey(std::string_view key) {
     if (key.size() <= KeyShownInLog) {
@@ -266,12 +33,66 @@ int bindKey(sqlite3_stmt* statement, std::string_view key) {
     return sqlite3_bind_blob64(statement, 1, bytes, key.size(), SQLITE_STATIC);
 }
 
+// What opening came to: the store to use (on a failure, an empty one in memory takes its place) and the one
+// error line that tells the player, if anything went wrong.
+struct Opening {
+    OpenedStore store;
+    std::string report;
+};
+
+Opening fallBack(std::string report) {
+    Opening opening;
+    opening.store.failure = OpenFailure::CannotOpen;
+    opening.report = std::move(report);
+    return opening;
+}
+
+// A file at the store's path that is not a store, or cannot be written, is moved aside for a fresh store.
+// One that cannot be moved either is left as it is; if it can still be read, the session runs on its values.
+Opening replaceUnusable(const std::filesystem::path& path, bool readable, const std::string& reason) {
+    const std::string name = path.string();
+    const std::string fault = (readable ? "cannot be written (" : "could not be read (") + reason + ")";
+    const MoveAsideResult move = moveAside(path);
+    if (move.moved()) {
+        OpenedStore fresh = openStoreFile(path);
+        if (fresh.failure != OpenFailure::None) {
+            return fallBack(fmt::format(
+                "Preference store '{}' {}; moved it to '{}', but a fresh store could not be opened either "
+                "({}); keeping preferences in memory only for this session",
+                name, fault, move.movedTo.string(), fresh.reason));
+        }
+        return {std::move(fresh),
+                fmt::format("Preference store '{}' {}; moved it to '{}' and started a fresh "
+                            "store",
+                            name, fault, move.movedTo.string())};
+    }
+    if (!readable) {
+        return fallBack(fmt::format(
+            "Preference store '{}' {} and could not be moved aside ({}); keeping preferences in memory only "
+            "for this session",
+            name, fault, move.error));
+    }
+    // Nowhere to save to, but what it holds is still the player's progress.
+    OpenedStore copy = openReadOnlyCopy(path);
+    if (copy.failure != OpenFailure::None) {
+        return fallBack(fmt::format(
+            "Preference store '{}' {} nor moved aside ({}), and its values could not be read ({}); keeping "
+            "preferences in memory only for this session",
+            name, fault, move.error, copy.reason));
+    }
+    return {std::move(copy),
+            fmt::format("Preference store '{}' {} nor moved aside ({}); running on a copy of "
+                        "its values in memory: changes made in this session will not be "
+                        "saved",
+                        name, fault, move.error)};
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path path, Log& log) : path_(std::move(path)), log_(&log) {
     if (path_.empty()) {
         // Asked for no file at all (tests, throw-away runs): memory from the start, nothing to report.
-        OpenResult result = openMemory();
+        OpenedStore result = openMemoryStore();
         db_ = std::move(result.db);
         select_ = std::move(result.statements.select);
         upsert_ = std::move(result.statements.upsert);
@@ -282,46 +103,37 @@ PreferenceStore::PreferenceStore(std::filesystem::path path, Log& log) : path_(s
     if (path_.has_parent_path()) {
         std::filesystem::create_directories(path_.parent_path(), folderError);
     }
-    const std::string name = path_.string();
-    std::string problem;
-    OpenResult result = openFile(path_);
-    if (result.failure == OpenFailure::Broken) {
-        const std::string reason = std::move(result.reason);
-        result = {};  // closed before the file is moved
-        const MoveAsideResult move = moveAside(path_);
-        if (!move.moved()) {
-            problem = fmt::format(
-                "Preference store '{}' could not be read ({}) and could not be moved aside ({}); keeping "
-                "preferences in memory only for this session",
-                name, reason, move.error);
-        } else {
-            result = openFile(path_);
-            if (result.failure == OpenFailure::None) {
-                log_->error(
-                    fmt::format("Preference store '{}' could not be read ({}); moved it to '{}' and started "
-                                "a fresh store",
-                                name, reason, move.movedTo.string()));
-            } else {
-                problem = fmt::format(
-                    "Preference store '{}' could not be read ({}); moved it to '{}', but a fresh store "
-                    "could not be opened either ({}); keeping preferences in memory only for this session",
-                    name, reason, move.movedTo.string(), result.reason);
-            }
+    Opening opening;
+    OpenedStore opened = openStoreFile(path_);
+    switch (opened.failure) {
+        case OpenFailure::None:
+            opening.store = std::move(opened);
+            break;
+        case OpenFailure::Broken:
+        case OpenFailure::ReadOnly: {
+            const bool readable = opened.failure == OpenFailure::ReadOnly;
+            const std::string reason = std::move(opened.reason);
+            opened = {};  // closed before the file is moved
+            opening = replaceUnusable(path_, readable, reason);
+            break;
         }
-    } else if (result.failure == OpenFailure::CannotOpen) {
-        const std::string reason = folderError
-                                       ? fmt::format("could not create its folder: {}", folderError.message())
-                                       : result.reason;
-        problem = fmt::format(
-            "Preference store '{}' could not be opened ({}); keeping preferences in memory only for this "
-            "session",
-            name, reason);
+        case OpenFailure::CannotOpen:
+            opening = fallBack(fmt::format(
+                "Preference store '{}' could not be opened ({}); keeping preferences in memory only for this "
+                "session",
+                path_.string(),
+                folderError ? fmt::format("could not create its folder: {}", folderError.message())
+                            : opened.reason));
+            break;
     }
-    persistent_ = result.failure == OpenFailure::None;
-    if (!persistent_) {
-        log_->error(problem);
-        result = openMemory();
+    if (!opening.report.empty()) {
+        log_->error(opening.report);
     }
+    OpenedStore& result = opening.store;
+    if (result.failure != OpenFailure::None) {
+        result = openMemoryStore();
+    }
+    persistent_ = !result.inMemory;
     db_ = std::move(result.db);
     select_ = std::move(result.statements.select);
     upsert_ = std::move(result.statements.upsert);
@@ -368,11 +180,13 @@ float PreferenceStore::getFloat(std::string_view key, float defaultValue) const 
 
 std::vector<StoreEntry> PreferenceStore::entries() const {
     std::vector<StoreEntry> found;
-    SqliteStatement all;
-    if (!db_ ||
-        prepare(db_.get(), "SELECT key, kind, value FROM preferences ORDER BY key", all) != SQLITE_OK) {
+    sqlite3_stmt* raw = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_.get(), "SELECT key, kind, value FROM preferences ORDER BY key", -1,
+                                   &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
         return found;
     }
+    const SqliteStatement all(raw);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
         StoreEntry entry;

@@ -53,28 +53,32 @@ int renameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 }  // namespace
 
-std::optional<std::string> storeFileProblem(const std::filesystem::path& path) {
+std::optional<StoreFileProblem> storeFileProblem(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return "the file cannot be opened for reading and writing: " + errnoText(errno);
+        return StoreFileProblem{"the file cannot be opened for reading: " + errnoText(errno)};
     }
     std::array<char, SqliteHeader.size()> header{};
     const ssize_t got = ::read(fd, header.data(), header.size());
     const int readError = errno;
     ::close(fd);
     if (got < 0) {
-        return "the file cannot be read: " + errnoText(readError);
+        return StoreFileProblem{"the file cannot be read: " + errnoText(readError)};
     }
-    if (got == 0) {
-        return std::nullopt;
+    if (got > 0 && std::string_view(header.data(), static_cast<std::size_t>(got)) != SqliteHeader) {
+        return StoreFileProblem{"the file is not a SQLite database"};
     }
-    if (std::string_view(header.data(), static_cast<std::size_t>(got)) != SqliteHeader) {
-        return std::string("the file is not a SQLite database");
+    // Asked of the file itself rather than of its permission bits: root passes those, but not an immutable
+    // flag or a read-only mount.
+    const int writable = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (writable < 0) {
+        return StoreFileProblem{"the file cannot be written: " + errnoText(errno), true};
     }
+    ::close(writable);
     return std::nullopt;
 }
 

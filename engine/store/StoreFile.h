@@ -8,10 +8,16 @@
 
 namespace salvo {
 
-// Why the regular file at `path` cannot be opened as a store (unreadable, read-only, or not starting with
-// the SQLite header), or nothing when it may be one. A missing file, an empty file (SQLite's own fresh
-// database) and anything that is not a regular file give nothing: opening decides about those.
-std::optional<std::string> storeFileProblem(const std::filesystem::path& path);
+struct StoreFileProblem {
+    std::string reason;
+    // Only writing is refused: the file can be read and is empty or starts like a SQLite database.
+    bool readable = false;
+};
+
+// Why the regular file at `path` cannot be opened as a store (unreadable, not starting with the SQLite
+// header, or not writable), or nothing when it may be one. A missing file, an empty writable file (SQLite's
+// own fresh database) and anything that is not a regular file give nothing: opening decides about those.
+std::optional<StoreFileProblem> storeFileProblem(const std::filesystem::path& path);
 
 struct MoveAsideResult {
     std::filesystem::path movedTo;  // set when the move worked

@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/store/PreferenceStore.h"
+#include "tests/engine/BlockedWrites.h"
 
 namespace salvo::testing {
 namespace {
@@ -87,6 +88,31 @@ TEST(EndToEndTest, ALevelPlaysToItsEndAndItsProgressIsKept) {
     EXPECT_THAT(past.out,
                 HasSubstr("level 10 of GamePlay_1 | no such level | cash 500 -> 500 | open level 1 -> 1\n"));
     EXPECT_THAT(past.err, HasSubstr("selected level 10 does not fit"));
+}
+
+// The demo counts its runs in the store: a store that can be read but not written still gives the count,
+// is one error line, and so fails a strict run.
+TEST(EndToEndTest, AStoreThatCannotBeWrittenIsOneErrorAndFailsAStrictRun) {
+    TempDir dir;
+    const std::string store = dir.file("store.sqlite");
+    {
+        Log log;
+        PreferenceStore kept(store, log);
+        kept.setInt("demo.runs", 4);
+    }
+    BlockedWrites block(WriteBlocker::ImmutableFile, store);
+    if (!block.unavailable().empty()) {
+        GTEST_SKIP() << block.unavailable();
+    }
+    const CommandResult result = runProgram({"play", "--frames", "60", "--store", store, "--strict"}, dir);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("| errors 1\n")) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("cannot be written"));
+    EXPECT_THAT(result.err, HasSubstr("demo run 5"));
+    block.lift();
+    Log log;
+    PreferenceStore kept(store, log);
+    EXPECT_EQ(kept.getInt("demo.runs"), 4);
 }
 
 }  // namespace

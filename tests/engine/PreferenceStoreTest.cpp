@@ -15,19 +15,23 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/engine/BlockedWrites.h"
 #include "tests/engine/ScopedEnv.h"
 
 namespace salvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BlockedWrites;
 using testing::passwordHome;
 using testing::ScopedEnv;
+using testing::WriteBlocker;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -422,6 +426,143 @@ INSTANTIATE_TEST_SUITE_P(
                                      }}),
     [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
 
+// Every file in the folder with its bytes; a -shm only by name, as SQLite rewrites its index when reading.
+std::map<std::string, std::string> folderContents(const fs::path& dir) {
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        contents[name] = name.ends_with("-shm") ? "" : readFile(entry.path());
+    }
+    return contents;
+}
+
+// A store with values, as a cleanly closed session leaves it, or with its last commits still in the -wal
+// as a session killed before its close leaves it.
+void makeStoreWithValues(const fs::path& path, bool commitsInLog) {
+    const auto fill = [&path] {
+        Log log = quietLog();
+        PreferenceStore store(path, log);
+        store.setInt("cash", 900);
+        store.setFloat("volume", 0.75f);
+        store.setInt("level.3.unlocked", 1);
+        return store;
+    };
+    if (!commitsInLog) {
+        fill();
+        return;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore store = fill();
+        _exit(0);  // no close, no checkpoint
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_GT(fs::file_size(path.string() + "-wal"), 0u);
+}
+
+struct UnwritableCase {
+    WriteBlocker blocker;
+    bool commitsInLog;
+    // Characters that end or escape the file part of a SQLite URI, and one outside ASCII.
+    const char* fileName = "preferences.sqlite";
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << toString(c.blocker) << (c.commitsInLog ? ", commits in the -wal" : "") << ", " << c.fileName;
+}
+
+class UnwritableStoreTest : public PreferenceStoreTest,
+                            public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableStoreTest, RunsOnWhatItReadAndSavesNothing) {
+    const fs::path path = dir_ / GetParam().fileName;
+    makeStoreWithValues(path, GetParam().commitsInLog);
+    const auto before = folderContents(dir_);
+    {
+        BlockedWrites block(GetParam().blocker, path);
+        if (!block.unavailable().empty()) {
+            GTEST_SKIP() << block.unavailable();
+        }
+        PreferenceStore store(path, log_);
+        ASSERT_EQ(log_.lines().size(), 1u) << dumpLog(log_);
+        EXPECT_EQ(log_.count(LogLevel::Error), 1u) << dumpLog(log_);
+        EXPECT_TRUE(log_.contains(LogLevel::Error, path.string()));
+        EXPECT_TRUE(log_.contains(LogLevel::Error, "cannot be written")) << dumpLog(log_);
+        EXPECT_TRUE(log_.contains(LogLevel::Error, "memory")) << dumpLog(log_);
+        EXPECT_FALSE(store.isPersistent());
+        EXPECT_EQ(store.getInt("cash"), 900);
+        EXPECT_EQ(store.getFloat("volume"), 0.75f);
+        EXPECT_EQ(store.getInt("level.3.unlocked"), 1);
+
+        // The session runs on in memory, and nothing more is said about it.
+        int changes = 0;
+        store.setObserver([&](const StoreChange&) { ++changes; });
+        store.setInt("cash", 1200);
+        store.setFloat("volume", 0.25f);
+        store.setInt("bought", 1);
+        EXPECT_EQ(store.getInt("cash"), 1200);
+        EXPECT_EQ(store.getFloat("volume"), 0.25f);
+        EXPECT_EQ(store.getInt("bought"), 1);
+        store.deleteAll();
+        EXPECT_FALSE(store.hasKey("cash"));
+        EXPECT_EQ(changes, 4);
+        EXPECT_EQ(log_.lines().size(), 1u) << dumpLog(log_);
+    }
+    // Nothing was written, moved aside or left beside it.
+    EXPECT_TRUE(folderContents(dir_) == before);
+    Session next(path);
+    EXPECT_EQ(next.store.getInt("cash"), 900);
+    EXPECT_EQ(next.store.getFloat("volume"), 0.75f);
+    EXPECT_FALSE(next.store.hasKey("bought"));
+    EXPECT_TRUE(next.log.lines().empty()) << dumpLog(next.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockers, UnwritableStoreTest,
+    ::testing::Values(UnwritableCase{WriteBlocker::ImmutableFile, false},
+                      UnwritableCase{WriteBlocker::ImmutableFile, true},
+                      UnwritableCase{WriteBlocker::ImmutableFile, false, "pre?fs#1%41 \xC3\xA9.sqlite"},
+                      UnwritableCase{WriteBlocker::ReadOnlyMount, false},
+                      UnwritableCase{WriteBlocker::ReadOnlyMount, true},
+                      UnwritableCase{WriteBlocker::PermissionBits, false},
+                      UnwritableCase{WriteBlocker::PermissionBits, true}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) {
+        return std::string(toString(info.param.blocker)) + (info.param.commitsInLog ? "CommitsInLog" : "") +
+               (std::string_view(info.param.fileName) != "preferences.sqlite" ? "OddName" : "");
+    });
+
+class UnmovableGarbageTest : public PreferenceStoreTest,
+                             public ::testing::WithParamInterface<WriteBlocker> {};
+
+TEST_P(UnmovableGarbageTest, IsReportedOnceAndTheSessionRunsInMemory) {
+    writeFile(file(), "cash=5");
+    BlockedWrites block(GetParam(), file());
+    if (!block.unavailable().empty()) {
+        GTEST_SKIP() << block.unavailable();
+    }
+    PreferenceStore store(file(), log_);
+    ASSERT_EQ(log_.lines().size(), 1u) << dumpLog(log_);
+    EXPECT_TRUE(log_.contains(LogLevel::Error, "could not be moved aside")) << dumpLog(log_);
+    EXPECT_TRUE(log_.contains(LogLevel::Error, "memory")) << dumpLog(log_);
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_FALSE(store.hasKey("cash"));
+    store.setInt("cash", 20);
+    EXPECT_EQ(store.getInt("cash"), 20);
+    EXPECT_EQ(log_.lines().size(), 1u) << dumpLog(log_);
+    block.lift();
+    EXPECT_EQ(readFile(file()), "cash=5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Blockers, UnmovableGarbageTest,
+                         ::testing::Values(WriteBlocker::ImmutableFile, WriteBlocker::ReadOnlyMount,
+                                           WriteBlocker::PermissionBits),
+                         [](const ::testing::TestParamInfo<WriteBlocker>& info) {
+                             return toString(info.param);
+                         });
+
 TEST(PreferenceStoreDefaultPath, FollowsXdgDataHome) {
     struct Case {
         std::optional<std::string> xdg;
@@ -510,6 +651,53 @@ TEST_F(PreferenceStoreTest, WriterKilledMidBurstLosesNoReturnedWrite) {
         EXPECT_LE(stored, lastReturned + 1);
     }
     EXPECT_FALSE(fs::exists(dir_ / "preferences.sqlite.broken-1"));
+}
+
+TEST_F(PreferenceStoreTest, CopiesOfTheGameStartingAtOnceAllOpenTheFreshStore) {
+    // Each round the copies are let go at the same moment on a store that does not exist yet: one creates
+    // it while the others are checking it or switching it to write-ahead logging.
+    constexpr int Copies = 4;
+    for (int round = 0; round < 20; ++round) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> copies;
+        for (int copy = 0; copy < Copies; ++copy) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char go = 0;
+                (void)::read(start[0], &go, 1);  // returns when the parent closes its end
+                Log log = quietLog();
+                PreferenceStore store(file(), log);
+                store.setInt("copy." + std::to_string(copy), copy);
+                if (!log.lines().empty() || !store.isPersistent()) {
+                    std::fputs(dumpLog(log).c_str(), stderr);
+                    _exit(1);
+                }
+                _exit(0);
+            }
+            copies.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : copies) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ": status " << status;
+        }
+        Session next(file());
+        for (int copy = 0; copy < Copies; ++copy) {
+            EXPECT_EQ(next.store.getInt("copy." + std::to_string(copy), -1), copy) << "round " << round;
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "preferences.sqlite.broken-1")) << "round " << round;
+        if (HasFailure()) {
+            break;
+        }
+    }
 }
 
 TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndLeavesTheOldValue) {
