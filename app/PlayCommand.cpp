@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -57,7 +58,8 @@ std::optional<std::int64_t> wholeOption(std::string_view name, const std::string
 
 }  // namespace
 
-int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>& args, std::ostream& out,
+                                                  std::ostream& err) {
     PlayOptions options;
     // Every number is taken as text and read here: CLI11 would also take hex, "inf", "nan", digit
     // separators and the empty text (as 0).
@@ -254,7 +256,15 @@ int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     options.input = input;
     options.trace = trace;
     options.content = content;
-    return play(options, out, err);
+    return options;
+}
+
+int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::variant<PlayOptions, int> parsed = parsePlayArguments(args, out, err);
+    if (const int* exit = std::get_if<int>(&parsed)) {
+        return *exit;
+    }
+    return play(std::get<PlayOptions>(parsed), out, err);
 }
 
 }  // namespace salvo

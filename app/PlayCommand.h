@@ -15,11 +15,19 @@
 
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "app/PlaySession.h"
 
 namespace salvo {
 
 // `args` are the arguments after "play". The summary goes to `out`; the engine log and problems to `err`.
 int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The checks of runPlay without the run: the options, or the exit code (after usage for --help, or one
+// problem line on `err`).
+std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>& args, std::ostream& out,
+                                                  std::ostream& err);
 
 }  // namespace salvo

@@ -2,6 +2,7 @@
 // What the engine benchmarks share: a quiet engine with its store in memory, and a temp content folder
 // that is removed when the benchmark is done with it.
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -14,6 +15,13 @@
 #include "engine/runtime/Engine.h"
 
 namespace salvo::bench {
+
+// Bytes the heap holds in use. Large blocks (a long vector's buffer) are mapped apart from the heap's
+// arena: both count.
+inline std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 inline EngineSettings benchSettings(std::filesystem::path contentDir = SALVO_CONTENT_DIR) {
     EngineSettings settings;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
 
 namespace salvo::bench {
@@ -28,12 +29,6 @@ constexpr std::array<std::string_view, 6> InfoTexts = {
 };
 constexpr std::string_view ErrorText =
     "MissingReference in DemoRange.update on 'Range': the target was destroyed (Target)";
-
-// Large blocks (a long vector's buffer) are mapped apart from the heap's arena: both count.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 void BM_LogMillionLines(benchmark::State& state) {
     std::size_t held = 0;

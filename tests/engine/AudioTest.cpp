@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,7 +34,7 @@ AudioClips testClips() {
     return clips;
 }
 
-std::vector<std::string> clipsOf(const std::vector<AudioPlayback>& played) {
+std::vector<std::string> clipsOf(const std::deque<AudioPlayback>& played) {
     std::vector<std::string> names;
     names.reserve(played.size());
     for (const AudioPlayback& p : played) {
@@ -529,6 +530,47 @@ TEST(AudioContent, EachFaultInTheClipListIsOneErrorAndTheGoodEntriesStay) {
     errors.clear();
     EXPECT_EQ(AudioClips::load(empty.dir(), errors).size(), 0u);  // no list: nothing declared, no fault
     EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace salvo::testing
+
+namespace salvo::testing {
+namespace {
+
+// A long headless run hears sounds without end: the record keeps the last ones, and a looping voice until
+// it is stopped, so its stop is traced however many sounds came between.
+TEST(HeadlessAudioRecord, KeepsTheLastSoundsAndEveryLoopUntilItStops) {
+    Engine engine(testSettings());
+    std::vector<std::string> stops;
+    engine.setTraceObserver([&](const TraceEvent& event) {
+        if (event.kind == "sound.stop") {
+            stops.push_back(event.fields["clip"].get<std::string>());
+        }
+    });
+    HeadlessAudioBackend backend(engine, 4);
+    AudioPlayback music;
+    music.voice = 1;
+    music.object = "Radio";
+    music.clip = "Theme";
+    music.loop = true;
+    backend.start(music);
+    for (std::uint64_t voice = 2; voice <= 11; ++voice) {
+        AudioPlayback shot;
+        shot.voice = voice;
+        shot.clip = "Shot" + std::to_string(voice);
+        backend.start(shot);
+    }
+    EXPECT_EQ(backend.played().size(), 4u);
+    EXPECT_EQ(backend.played().front().clip, "Shot8");
+    backend.stop(1);
+    backend.stop(10);
+    backend.stop(3);  // long gone from the record: nothing to name
+    EXPECT_THAT(stops, ElementsAre("Theme", "Shot10"));
+    for (std::uint64_t voice = 20; voice < 30; ++voice) {
+        backend.stop(voice);
+    }
+    EXPECT_EQ(backend.stopped().size(), 4u);
 }
 
 }  // namespace
