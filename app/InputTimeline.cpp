@@ -80,16 +80,6 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The library's message without its "[json.exception.type_error.302] " prefix.
-std::string withoutId(const Json::exception& error) {
-    std::string what = error.what();
-    if (const std::size_t end = what.find("] ");
-        what.starts_with("[json.exception") && end != std::string::npos) {
-        what.erase(0, end + 2);
-    }
-    return what;
-}
-
 // Checks one file, collecting every error with its JSON pointer.
 class TimelineChecker {
   public:

@@ -22,16 +22,6 @@ std::filesystem::path canonicalOrNormal(const std::filesystem::path& path) {
     return error ? path.lexically_normal() : canonical;
 }
 
-// The library's message without its "[json.exception.parse_error.101] " prefix.
-std::string withoutId(const Json::exception& error) {
-    std::string what = error.what();
-    if (const std::size_t end = what.find("] ");
-        what.starts_with("[json.exception") && end != std::string::npos) {
-        what.erase(0, end + 2);
-    }
-    return what;
-}
-
 std::string tooLargeMessage() {
     return fmt::format("expected a file of at most {} MiB", MaxContentFileBytes / (1024u * 1024u));
 }
@@ -120,6 +110,15 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, co
 }
 
 }  // namespace
+
+std::string withoutId(const Json::exception& error) {
+    std::string what = error.what();
+    if (const std::size_t end = what.find("] ");
+        what.starts_with("[json.exception") && end != std::string::npos) {
+        what.erase(0, end + 2);
+    }
+    return what;
+}
 
 std::string contentFileName(const std::filesystem::path& contentDir, const std::filesystem::path& file) {
     std::filesystem::path dir = canonicalOrNormal(contentDir);

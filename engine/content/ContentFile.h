@@ -22,6 +22,9 @@ inline constexpr std::uintmax_t MaxContentFileBytes = 16u * 1024u * 1024u;
 std::string contentFileName(const std::filesystem::path& contentDir, const std::filesystem::path& file);
 
 // The parsed file, or nothing with the reason added to errors (under the given file name).
+// The JSON library's message without its "[json.exception.parse_error.101] " prefix, for a designer.
+std::string withoutId(const Json::exception& error);
+
 std::optional<Json> readContentFile(const std::filesystem::path& file, const std::string& name,
                                     std::vector<ContentError>& errors);
 

@@ -185,6 +185,27 @@ Layout checkLayout(sqlite3* db) {
     return {};
 }
 
+// How every connection to a store file is set up: extended result codes, the busy wait, and no checkpoint
+// on close, since until the file is known to be ours closing must not fold its -wal into it.
+void configureConnection(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+// The file's integrity, then its layout.
+Layout checkFile(sqlite3* db) {
+    std::string check;
+    if (const int rc = queryText(db, "PRAGMA quick_check", check); rc != SQLITE_OK) {
+        OpenedStore failure = failedWith(db, rc, "could not check it");
+        return {failure.failure, std::move(failure.reason)};
+    }
+    if (check != "ok") {
+        return {OpenFailure::Broken, fmt::format("the database is damaged: {}", check)};
+    }
+    return checkLayout(db);
+}
+
 // Creates our table in an empty database and prepares the kept statements.
 OpenedStore finishStore(SqliteConnection db, bool empty) {
     OpenedStore result;
@@ -236,19 +257,8 @@ OpenedStore openStoreFile(const std::filesystem::path& path) {
     if (openCode != SQLITE_OK) {
         return failedWith(raw, openCode, "could not open it");
     }
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, BusyTimeoutMs);
-    // Until the file is known to be ours, closing must not fold its -wal into it.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    std::string check;
-    if (const int rc = queryText(raw, "PRAGMA quick_check", check); rc != SQLITE_OK) {
-        return failedWith(raw, rc, "could not check it");
-    }
-    if (check != "ok") {
-        return failed(OpenFailure::Broken, fmt::format("the database is damaged: {}", check));
-    }
-    Layout layout = checkLayout(raw);
+    configureConnection(raw);
+    Layout layout = checkFile(raw);
     if (layout.failure != OpenFailure::None) {
         return failed(layout.failure, std::move(layout.reason));
     }
@@ -303,18 +313,8 @@ OpenedStore openReadOnlyCopy(const std::filesystem::path& path) {
     if (openCode != SQLITE_OK) {
         return failedWith(raw, openCode, "could not open it for reading");
     }
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, BusyTimeoutMs);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    std::string check;
-    if (const int rc = queryText(raw, "PRAGMA quick_check", check); rc != SQLITE_OK) {
-        return failedWith(raw, rc, "could not check it");
-    }
-    if (check != "ok") {
-        return failed(OpenFailure::Broken, fmt::format("the database is damaged: {}", check));
-    }
-    Layout layout = checkLayout(raw);
+    configureConnection(raw);
+    Layout layout = checkFile(raw);
     if (layout.failure != OpenFailure::None) {
         return failed(layout.failure, std::move(layout.reason));
     }
