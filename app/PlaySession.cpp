@@ -129,7 +129,7 @@ class FrameWatch {
 }  // namespace
 
 int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-    const std::string_view Command = options.command;
+    const std::string_view command = options.command;
     // Everything from outside is checked before anything is created: a bad timeline leaves no store or
     // trace file behind.
     TypeRegistry types;
@@ -148,7 +148,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         timeline = std::move(loaded.timeline);
     } else if (!options.input.empty()) {
         if (std::error_code ec; !std::filesystem::is_regular_file(options.input, ec)) {
-            return badArguments(err, Command,
+            return badArguments(err, command,
                                 fmt::format("cannot read the input file {}", options.input.string()));
         }
         TimelineLoadResult loaded = InputTimeline::load(options.input, types);
@@ -170,7 +170,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         std::string problem;
         writer = TraceWriter::open(options.trace, problem);
         if (!writer) {
-            return badArguments(err, Command, problem);
+            return badArguments(err, command, problem);
         }
     }
     std::optional<ReplayWriter> recording;
@@ -178,7 +178,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         std::string problem;
         recording = ReplayWriter::open(options.record, problem);
         if (!recording) {
-            return badArguments(err, Command, problem);
+            return badArguments(err, command, problem);
         }
     }
 
@@ -251,7 +251,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const std::size_t errors = engine.log().count(LogLevel::Error);
     const bool traceWritten = writer == nullptr || writer->flush();
     if (!traceWritten) {
-        err << Command << ": could not write the whole trace to " << options.trace.string() << '\n';
+        err << command << ": could not write the whole trace to " << options.trace.string() << '\n';
     }
     if (!loaded) {
         return ExitFailed;

@@ -161,7 +161,7 @@ FlatState flatten(const Json& snapshot) {
         const std::string path = object.at("path").get<std::string>();
         for (const auto& [key, value] : object.items()) {
             if (key != "path" && key != "components") {
-                flattenInto(path + "|" + key, value, out);
+                flattenInto(fmt::format("{}|{}", path, key), value, out);
             }
         }
         int index = 0;
@@ -172,7 +172,7 @@ FlatState flatten(const Json& snapshot) {
                 flattenInto(prefix + "|enabled", component.at("enabled"), out);
             }
             for (const auto& [field, value] : component.at("fields").items()) {
-                flattenInto(prefix + "|" + field, value, out);
+                flattenInto(fmt::format("{}|{}", prefix, field), value, out);
             }
         }
     }
