@@ -62,10 +62,18 @@ const std::string* objectName(const World* world, ObjectId id) {
 }
 
 std::string objectPath(const World* world, ObjectId id) {
-    std::string path;
+    // Names from the object up to its root, joined the other way round.
+    std::vector<const std::string*> names;
     for (const GameObject* object = resolveObject(world, id); object != nullptr;
          object = resolveObject(world, object->parent().id())) {
-        path = path.empty() ? object->name() : object->name() + "/" + path;
+        names.push_back(&object->name());
+    }
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty()) {
+            path += '/';
+        }
+        path += **it;
     }
     return path;
 }
