@@ -47,6 +47,7 @@ void BM_HourOfHordePlay(benchmark::State& state) {
     std::size_t settled = 0;
     std::size_t end = 0;
     std::size_t errors = 0;
+    std::size_t keptAlive = 0;
     for (auto _ : state) {
         Engine engine(benchSettings());
         setUpEngine(engine);
@@ -67,11 +68,16 @@ void BM_HourOfHordePlay(benchmark::State& state) {
         }
         end = heapInUse();
         errors = engine.log().count(LogLevel::Error);
+        keptAlive = 0;
+        for (const ObjectRef& root : engine.world().roots()) {
+            keptAlive += root->keptAlive() ? 1 : 0;
+        }
     }
     state.counters["heap_settled_KiB"] = static_cast<double>(settled) / 1024.0;
     state.counters["heap_end_KiB"] = static_cast<double>(end) / 1024.0;
     state.counters["growth_KiB"] = (static_cast<double>(end) - static_cast<double>(settled)) / 1024.0;
     state.counters["errors"] = static_cast<double>(errors);
+    state.counters["kept_alive"] = static_cast<double>(keptAlive);
 }
 // Hours of simulated play: growth that doubles with the second hour is a leak, a constant one is not.
 BENCHMARK(BM_HourOfHordePlay)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
