@@ -84,6 +84,14 @@ class SlotPool {
             }
         }
     }
+    template <class Fn>
+    void forEach(Fn&& fn) const {
+        for (const Slot& slot : slots_) {
+            if (slot.live) {
+                fn(slot.value);
+            }
+        }
+    }
 
   private:
     struct Slot {

@@ -55,6 +55,9 @@ class TypeInfo {
     std::type_index type() const { return type_; }
     const TypeInfo* base() const { return base_; }
     bool isBehaviour() const { return behaviour_; }
+    // Which per-frame hooks a behaviour type has (bits the scene layer defines: FrameHook in
+    // engine/scene/Behaviour.h); every one unless registration said otherwise.
+    unsigned frameHooks() const { return frameHooks_; }
     bool isA(const TypeInfo& other) const;
 
     // Fields and operations of this type and of its bases (bases first for fields; own first for lookups).
@@ -87,6 +90,7 @@ class TypeInfo {
     std::type_index type_;
     const TypeInfo* base_;
     bool behaviour_;
+    unsigned frameHooks_ = ~0u;
     std::vector<FieldInfo> fields_;
     std::vector<OperationInfo> operations_;
     Factory create_;

@@ -2,6 +2,10 @@
 // Owns every running routine's coroutine frame and resumes the ones that are due, in start order.
 // A stopped routine's frame is destroyed at once; one that stops itself while it runs is destroyed the
 // moment it suspends, so no frame can ever be resumed after its stop.
+//
+// A frame touches only the routines that are due: a suspended routine sits in the queue of its wait (a
+// list for next-frame waits, a queue ordered by time for seconds waits; one waiting for another routine
+// is woken by that routine's end), and a pass takes the due ones from the queues, in start order.
 
 #include <cstdint>
 #include <functional>
@@ -47,11 +51,8 @@ class RoutineScheduler {
     // Visits every running routine in start order: its owner, its name and what it waits for.
     template <class Fn>
     void forEachRunning(Fn&& fn) const {
-        for (const RoutineHandle handle : order_) {
-            if (running(handle)) {
-                const Entry& entry = entries_.at(handle);
-                fn(entry.owner, entry.name, entry.frame.promise().wait);
-            }
+        for (const Entry* entry : runningInStartOrder()) {
+            fn(entry->owner, entry->name, entry->frame.promise().wait);
         }
     }
     const Clock& clock() const { return clock_; }
@@ -68,7 +69,17 @@ class RoutineScheduler {
         ComponentId owner;
         std::string name;
         State state = State::Suspended;
-        RoutineHandle waiter;  // a routine waiting for this one to end
+        RoutineHandle waiter;     // a routine waiting for this one to end
+        std::uint64_t order = 0;  // start order, from 1
+        bool timed = false;       // its seconds wait is in the time queue
+    };
+    // A routine in one of the queues. An item can outlive its routine (stopped meanwhile): the routine is
+    // looked up and its wait checked again when the item comes up.
+    struct Queued {
+        std::uint64_t order = 0;
+        RoutineHandle handle;
+        std::int64_t frame = 0;  // next-frame list: due once the frame count has reached this
+        double until = 0.0;      // time queue: due once scaled time has reached this
     };
 
     bool due(const Entry& entry) const;
@@ -76,10 +87,30 @@ class RoutineScheduler {
     void noteWaiter(RoutineHandle child, RoutineHandle waiter);
     void step(RoutineHandle handle);
     void finish(RoutineHandle handle);
+    // Files a routine that has just suspended under its wait.
+    void enqueue(RoutineHandle handle);
+    // A routine whose wait may have ended outside the queues (its child was stopped, it was never
+    // stepped): looked at by the next pass, or by the one running if its turn has not come yet.
+    void wake(RoutineHandle handle);
+    void noteDueInPass(const Queued& item);
+    void gatherDue();
+    void dropStaleTimed();
+    std::vector<const Entry*> runningInStartOrder() const;
 
     const Clock& clock_;
     SlotPool<Entry, RoutineHandle> entries_;
-    std::vector<RoutineHandle> order_;  // start order; ended entries are dropped after each pass
+    std::uint64_t nextOrder_ = 1;
+    std::vector<Queued> nextFrame_;  // next-frame waits, mostly in start order
+    std::vector<Queued> timed_;      // seconds waits: a heap, soonest first
+    std::size_t staleTimed_ = 0;     // items of timed_ whose routine has ended
+    std::vector<Queued> woken_;
+    // The pass in progress: its due routines in start order, those that came due during it ahead of its
+    // position (a heap, lowest order first), where it is, and where the routines it must not see begin.
+    std::vector<Queued> due_;
+    std::vector<Queued> lateDue_;
+    bool inPass_ = false;
+    std::uint64_t passAt_ = 0;
+    std::uint64_t passEnd_ = 0;
     ErrorHandler onError_;
 };
 

@@ -3,6 +3,7 @@
 // routines, delayed calls by name and designer events. Everything a behaviour does runs on the main
 // thread in the frame order the engine documents.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "engine/reflect/Value.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/HookList.h"
 
 namespace salvo {
 
@@ -84,9 +86,25 @@ class Behaviour : public Component {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;  // onEnable ran and onDisable is still owed
+    bool live_ = false;        // onEnable ran and onDisable is still owed
+    unsigned listed_ = 0;      // the frame hooks whose lists hold it (FrameHook bits)
+    std::uint64_t order_ = 0;  // creation order in its world: the order hooks run in
     std::vector<RoutineHandle> routines_;
 };
+
+// The per-frame hooks that T overrides: the world lists a behaviour only for those. A member function
+// pointer to a hook T does not override names Behaviour's own.
+template <class T>
+constexpr unsigned frameHooksOf() {
+    unsigned hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) {
+        hooks |= UpdateHook;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) {
+        hooks |= LateUpdateHook;
+    }
+    return hooks;
+}
 
 template <auto Method>
 struct OperationKey {

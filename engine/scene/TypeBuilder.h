@@ -152,6 +152,9 @@ const TypeInfo& TypeRegistry::add(const std::string& name) {
     }
     auto info =
         std::make_unique<TypeInfo>(name, std::type_index(typeid(T)), base, std::is_base_of_v<Behaviour, T>);
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        info->frameHooks_ = frameHooksOf<T>();
+    }
     TypeInfo* raw = info.get();
     info->create_ = [raw]() -> std::unique_ptr<Component> {
         auto component = std::make_unique<T>();

@@ -119,7 +119,8 @@ Component& World::attach(GameObject& owner, std::unique_ptr<Component> component
     component->id_ = id;
     Component& attached = *(components_.at(id) = std::move(component));
     owner.components_.push_back(id);
-    if (dynamic_cast<Behaviour*>(&attached) != nullptr) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&attached)) {
+        behaviour->order_ = nextBehaviourOrder_++;
         behaviours_.push_back(id);
     }
     return attached;
@@ -345,7 +346,19 @@ void World::enable(Behaviour& behaviour) {
     if (!behaviour.started_) {
         pendingStart_.push_back(behaviour.id());
     }
+    listFrameHooks(behaviour);
     callHook(behaviour, Hook::OnEnable, [&] { behaviour.onEnable(); });
+}
+
+void World::listFrameHooks(Behaviour& behaviour) {
+    const unsigned missing = behaviour.typeInfo().frameHooks() & ~behaviour.listed_;
+    if ((missing & UpdateHook) != 0) {
+        updates_.add({behaviour.order_, behaviour.id()});
+    }
+    if ((missing & LateUpdateHook) != 0) {
+        lateUpdates_.add({behaviour.order_, behaviour.id()});
+    }
+    behaviour.listed_ |= missing & (UpdateHook | LateUpdateHook);
 }
 
 void World::disable(Behaviour& behaviour) {
@@ -440,27 +453,40 @@ void World::runStarts() {
 
 // Behaviours made during the pass wait for the next frame: they have not had their first-frame hook.
 template <class Call>
-void World::forEachLiveBehaviour(Hook hook, bool startedOnly, Call&& call) {
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
-        if (behaviour != nullptr && (behaviour->started_ || !startedOnly) &&
-            behaviour->isActiveAndEnabled()) {
+void World::runFrameHook(HookList& list, FrameHook bit, Hook hook, Call&& call) {
+    list.run(nextBehaviourOrder_, [&](const HookList::Entry& entry) {
+        auto* behaviour = static_cast<Behaviour*>(component(entry.id));
+        if (behaviour == nullptr) {
+            return false;
+        }
+        if (!behaviour->live_) {
+            behaviour->listed_ &= ~static_cast<unsigned>(bit);
+            return false;
+        }
+        if (behaviour->started_) {
             callHook(*behaviour, hook, [&] { call(*behaviour); });
         }
-    }
+        return true;
+    });
 }
 
 void World::runUpdates() {
-    forEachLiveBehaviour(Hook::Update, true, [](Behaviour& b) { b.update(); });
+    runFrameHook(updates_, UpdateHook, Hook::Update, [](Behaviour& b) { b.update(); });
 }
 
 void World::runLateUpdates() {
-    forEachLiveBehaviour(Hook::LateUpdate, true, [](Behaviour& b) { b.lateUpdate(); });
+    runFrameHook(lateUpdates_, LateUpdateHook, Hook::LateUpdate, [](Behaviour& b) { b.lateUpdate(); });
 }
 
+// Debugging pictures only: every live behaviour, started or not.
 void World::runDrawGizmos() {
-    forEachLiveBehaviour(Hook::DrawGizmos, false, [](Behaviour& b) { b.onDrawGizmos(); });
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* behaviour = static_cast<Behaviour*>(component(behaviours_[i]));
+        if (behaviour != nullptr && behaviour->isActiveAndEnabled()) {
+            callHook(*behaviour, Hook::DrawGizmos, [&] { behaviour->onDrawGizmos(); });
+        }
+    }
 }
 
 void World::destroy(const ObjectRef& target, double delay) {
@@ -496,6 +522,10 @@ void World::keepAlive(const ObjectRef& target) {
 
 void World::flushDestroyed() {
     const double now = engine_.clock().time();
+    if (std::none_of(pendingDestroy_.begin(), pendingDestroy_.end(),
+                     [now](const PendingDestroy& p) { return p.due <= now; })) {
+        return;
+    }
     // Destroy hooks may ask for more destruction; that waits for the next frame's flush.
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
@@ -550,8 +580,8 @@ void World::destroyNow(ObjectId id) {
         }
         // The object goes once its slot is free: nothing reaches it by its id while it comes apart.
         objects_.release(each);
+        ++goneObjects_;
     }
-    dirty_ = true;
 }
 
 void World::destroyComponentNow(ComponentId id) {
@@ -570,21 +600,25 @@ void World::destroyComponentNow(ComponentId id) {
         std::erase(owner->components_, id);
     }
     releaseComponent(id);
-    dirty_ = true;
 }
 
 void World::releaseComponent(ComponentId id) {
-    components_.release(id);
+    const std::unique_ptr<Component> released = components_.release(id);
+    if (dynamic_cast<const Behaviour*>(released.get()) != nullptr) {
+        ++goneBehaviours_;
+    }
 }
 
 void World::compact() {
-    if (!dirty_) {
-        return;
+    if (goneObjects_ * 4 > order_.size()) {
+        std::erase_if(order_, [this](ObjectId id) { return object(id) == nullptr; });
+        goneObjects_ = 0;
     }
-    dirty_ = false;
-    std::erase_if(order_, [this](ObjectId id) { return object(id) == nullptr; });
-    std::erase_if(behaviours_, [this](ComponentId id) { return component(id) == nullptr; });
-    std::erase_if(pendingStart_, [this](ComponentId id) { return component(id) == nullptr; });
+    if (goneBehaviours_ * 4 > behaviours_.size()) {
+        std::erase_if(behaviours_, [this](ComponentId id) { return component(id) == nullptr; });
+        std::erase_if(pendingStart_, [this](ComponentId id) { return component(id) == nullptr; });
+        goneBehaviours_ = 0;
+    }
 }
 
 void World::clearScene() {

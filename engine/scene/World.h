@@ -18,6 +18,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/HookList.h"
 #include "engine/scene/Prototype.h"
 
 namespace salvo {
@@ -88,7 +89,6 @@ class World {
     List<Ref<T>> findObjectsOfType() const;
     std::vector<ObjectRef> roots() const;
     std::size_t objectCount() const { return objects_.size(); }
-    std::size_t behaviourCount() const { return behaviours_.size(); }
 
     // Runs one hook on a behaviour behind the boundary: a throw is logged as one line naming object,
     // behaviour and hook, and the frame goes on.
@@ -131,6 +131,7 @@ class World {
     void wake(Behaviour& behaviour);
     void enable(Behaviour& behaviour);
     void disable(Behaviour& behaviour);
+    void listFrameHooks(Behaviour& behaviour);
     void subtree(const GameObject& root, std::vector<ObjectId>& out) const;
     void destroyNow(ObjectId id);
     void destroyComponentNow(ComponentId id);
@@ -140,16 +141,23 @@ class World {
     template <class Fn>
     void forEachActive(Fn&& fn) const;
     template <class Call>
-    void forEachLiveBehaviour(Hook hook, bool startedOnly, Call&& call);
+    void runFrameHook(HookList& list, FrameHook bit, Hook hook, Call&& call);
 
     EngineContext& engine_;
     SlotPool<std::unique_ptr<GameObject>, ObjectId> objects_;
     SlotPool<std::unique_ptr<Component>, ComponentId> components_;
-    std::vector<ObjectId> order_;          // objects in creation order: the order of lookups
-    std::vector<ComponentId> behaviours_;  // behaviours in creation order: the order of hooks
+    // Objects and behaviours in creation order (the order of lookups and of hooks). Destroyed ones stay
+    // behind as ids that no longer resolve until they are a quarter of the list, then the list is
+    // compacted: a frame that destroys one bullet does not walk every object.
+    std::vector<ObjectId> order_;
+    std::vector<ComponentId> behaviours_;
+    std::size_t goneObjects_ = 0;
+    std::size_t goneBehaviours_ = 0;
+    std::uint64_t nextBehaviourOrder_ = 1;
+    HookList updates_;
+    HookList lateUpdates_;
     std::vector<ComponentId> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
-    bool dirty_ = false;  // something was destroyed: compact the order lists at the end of the frame
 };
 
 template <class Fn>

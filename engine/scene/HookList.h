@@ -1,0 +1,107 @@
+#pragma once
+// The behaviours that one per-frame hook (update, lateUpdate) must be called on: those whose type has the
+// hook and that are live, in creation order (the scene order hooks run in). The frame loop walks this list
+// instead of every behaviour, so a behaviour without the hook, disabled or on an inactive object costs a
+// frame nothing.
+//
+// The world adds a behaviour when it becomes live; one that is no longer live (or is gone) is dropped by
+// the next pass that reaches it. A pass calls each listed behaviour at most once, in creation order; one
+// added during the pass is reached in this same pass if it was made before the pass began and its turn
+// has not come yet, as if the pass had walked every behaviour in order.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/handle/Ids.h"
+
+namespace salvo {
+
+// The hooks the frame loop calls every frame, as bits of TypeInfo::frameHooks.
+enum FrameHook : unsigned {
+    UpdateHook = 1u << 0,
+    LateUpdateHook = 1u << 1,
+};
+
+class HookList {
+  public:
+    struct Entry {
+        std::uint64_t order = 0;  // the behaviour's creation order
+        ComponentId id;
+    };
+
+    void add(Entry entry) {
+        if (inPass_) {
+            if (entry.order > passAt_ && entry.order < passEnd_) {
+                late_.push_back(entry);
+                std::push_heap(late_.begin(), late_.end(), madeAfter);
+            } else {
+                added_.push_back(entry);
+            }
+            return;
+        }
+        entries_.push_back(entry);
+    }
+
+    // Visits the listed behaviours in creation order; visit(entry) says whether the entry stays listed.
+    // Behaviours made from `end` (a creation order) on, during the pass, wait for the next one.
+    template <class Visit>
+    void run(std::uint64_t end, Visit&& visit) {
+        settle();
+        inPass_ = true;
+        passAt_ = 0;
+        passEnd_ = end;
+        std::size_t read = 0;
+        std::size_t write = 0;
+        const std::size_t count = entries_.size();
+        for (;;) {
+            const bool late = !late_.empty() && (read == count || late_.front().order < entries_[read].order);
+            Entry entry;
+            if (late) {
+                std::pop_heap(late_.begin(), late_.end(), madeAfter);
+                entry = late_.back();
+                late_.pop_back();
+            } else if (read < count) {
+                entry = entries_[read++];
+            } else {
+                break;
+            }
+            passAt_ = entry.order;
+            const bool keep = visit(entry);
+            if (keep && late) {
+                added_.push_back(entry);
+            } else if (keep) {
+                entries_[write++] = entry;
+            }
+        }
+        entries_.resize(write);
+        inPass_ = false;
+        entries_.insert(entries_.end(), added_.begin(), added_.end());
+        added_.clear();
+    }
+
+    std::size_t size() const { return entries_.size() + added_.size() + late_.size(); }
+
+  private:
+    static bool madeBefore(const Entry& a, const Entry& b) { return a.order < b.order; }
+    static bool madeAfter(const Entry& a, const Entry& b) { return a.order > b.order; }
+
+    // Entries come in at the end, mostly in order already (behaviours made one after another); one
+    // enabled again after others were made goes to its place here.
+    void settle() {
+        const auto sortedEnd = std::is_sorted_until(entries_.begin(), entries_.end(), madeBefore);
+        if (sortedEnd != entries_.end()) {
+            std::sort(sortedEnd, entries_.end(), madeBefore);
+            std::inplace_merge(entries_.begin(), sortedEnd, entries_.end(), madeBefore);
+        }
+    }
+
+    std::vector<Entry> entries_;  // in creation order once settled
+    std::vector<Entry> added_;    // added during a pass, behind its position or made during it
+    std::vector<Entry> late_;     // added during a pass ahead of its position: a heap, earliest made first
+    bool inPass_ = false;
+    std::uint64_t passAt_ = 0;
+    std::uint64_t passEnd_ = 0;
+};
+
+}  // namespace salvo
