@@ -24,6 +24,11 @@ class Ticker : public Behaviour {
             co_await NextFrame{};
         }
     }
+    Routine wait() {
+        for (;;) {
+            co_await WaitSeconds{1.0e6};
+        }
+    }
 
     static void describe(TypeBuilder<Ticker>&) {}
 };
@@ -57,6 +62,31 @@ void BM_ResumeRoutines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * RoutineCount);
 }
 BENCHMARK(BM_ResumeRoutines)->ArgName("behaviours")->Arg(100)->Arg(RoutineCount);
+
+// A level's routines mostly wait for seconds (patrol pauses, cooldowns): 10,000 routines of which 1 in 100
+// goes on every frame. A frame's pass costs what the due ones cost, not what the waiting ones are.
+void BM_ResumeFewAmongMany(benchmark::State& state) {
+    Engine engine(benchSettings());
+    engine.types().add<Ticker>("Ticker");
+    Ticker& ticker = *engine.world().createObject("Ticker")->addComponent<Ticker>();
+    constexpr int EveryFrame = RoutineCount / 100;
+    for (int r = 0; r < RoutineCount; ++r) {
+        if (r % 100 == 0) {
+            ticker.startRoutine(ticker.tick(), "tick");
+        } else {
+            ticker.startRoutine(ticker.wait(), "wait");
+        }
+    }
+    for (auto _ : state) {
+        engine.clock().advance(Clock::DefaultStep);
+        engine.routines().resumeDue();
+    }
+    if (ticker.ticks != EveryFrame * (1 + state.iterations())) {
+        state.SkipWithError("not every due routine was resumed every frame");
+    }
+    state.SetItemsProcessed(state.iterations() * EveryFrame);
+}
+BENCHMARK(BM_ResumeFewAmongMany);
 
 // The baseline: one virtual call per object, each object allocated on its own like a behaviour. Two
 // kinds of object alternate, as behaviours of several types do; with only one the compiler would guess

@@ -23,21 +23,6 @@ Routine::~Routine() {
     }
 }
 
-Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextFrame) {
-    wait = {Wait::Kind::Frame, scheduler->clock().frameCount() + 1, 0.0, {}};
-    return {false};
-}
-
-Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSeconds request) {
-    const Clock& clock = scheduler->clock();
-    if (!(request.seconds > 0.0)) {
-        wait = {Wait::Kind::Frame, clock.frameCount() + 1, 0.0, {}};
-    } else {
-        wait = {Wait::Kind::Seconds, 0, clock.time() + request.seconds, {}};
-    }
-    return {false};
-}
-
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(RoutineHandle child) {
     if (!scheduler->running(child)) {
         return {true};

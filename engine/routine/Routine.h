@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <exception>
 
+#include "engine/core/Clock.h"
+
 namespace salvo {
 
 class RoutineScheduler;
@@ -45,6 +47,7 @@ class Routine {
 
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
+        const Clock* clock = nullptr;  // the scheduler's
         RoutineHandle self;
         Wait wait;
         std::exception_ptr error;
@@ -65,8 +68,19 @@ class Routine {
             void await_suspend(std::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
-        Awaiter await_transform(NextFrame);
-        Awaiter await_transform(WaitSeconds wait);
+        // Inline: a routine waiting frame after frame does this on every resume.
+        Awaiter await_transform(NextFrame) {
+            wait = {Wait::Kind::Frame, clock->frameCount() + 1, 0.0, {}};
+            return {false};
+        }
+        Awaiter await_transform(WaitSeconds request) {
+            if (!(request.seconds > 0.0)) {
+                wait = {Wait::Kind::Frame, clock->frameCount() + 1, 0.0, {}};
+            } else {
+                wait = {Wait::Kind::Seconds, 0, clock->time() + request.seconds, {}};
+            }
+            return {false};
+        }
         Awaiter await_transform(RoutineHandle child);
     };
     using Handle = std::coroutine_handle<promise_type>;

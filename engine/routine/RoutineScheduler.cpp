@@ -18,10 +18,6 @@ bool startedAfter(const auto& a, const auto& b) {
     return a.order > b.order;
 }
 
-bool startedBefore(const auto& a, const auto& b) {
-    return a.order < b.order;
-}
-
 // Seconds-wait items of ended routines are left in the heap until they come up; past this many, and once
 // they outnumber the live ones, the heap is rebuilt without them (a routine restarted every frame with a
 // long wait would otherwise grow it without bound).
@@ -55,17 +51,28 @@ void RoutineScheduler::noteWaiter(RoutineHandle child, RoutineHandle waiter) {
     }
 }
 
+std::uint32_t RoutineScheduler::nameIndex(std::string name) {
+    const auto found = std::find(names_.begin(), names_.end(), name);
+    if (found != names_.end()) {
+        return static_cast<std::uint32_t>(found - names_.begin());
+    }
+    names_.push_back(std::move(name));
+    return static_cast<std::uint32_t>(names_.size() - 1);
+}
+
 RoutineHandle RoutineScheduler::adopt(ComponentId owner, Routine routine, std::string name) {
     if (!routine.valid()) {
         return {};
     }
+    const std::uint32_t named = nameIndex(std::move(name));
     const RoutineHandle handle = entries_.acquire();
     Entry& entry = entries_.at(handle);
     entry.frame = routine.release();
     entry.frame.promise().scheduler = this;
+    entry.frame.promise().clock = &clock_;
     entry.frame.promise().self = handle;
     entry.owner = owner;
-    entry.name = std::move(name);
+    entry.name = named;
     entry.order = nextOrder_++;
     // Not stepped yet: a pass would run its first step if its owner does not.
     wake(handle);
@@ -105,7 +112,7 @@ void RoutineScheduler::finish(RoutineHandle handle) {
     ended.frame.destroy();
 }
 
-bool RoutineScheduler::due(const Entry& entry) const {
+inline bool RoutineScheduler::due(const Entry& entry) const {
     const Routine::Wait& wait = entry.frame.promise().wait;
     switch (wait.kind) {
         case Routine::Wait::Kind::None:
@@ -120,41 +127,46 @@ bool RoutineScheduler::due(const Entry& entry) const {
     return true;
 }
 
-void RoutineScheduler::enqueue(RoutineHandle handle) {
-    Entry& entry = entries_.at(handle);
+inline void RoutineScheduler::enqueue(RoutineHandle handle, Entry& entry) {
     const Routine::Wait& wait = entry.frame.promise().wait;
-    const Queued item{entry.order, handle, wait.frame, wait.until};
     switch (wait.kind) {
         case Routine::Wait::Kind::Frame:
-            nextFrame_.push_back(item);
-            break;
+            // Every next-frame wait filed in a frame ends on the frame after it: the list is in frame
+            // order, and where this frame's part begins is all a pass needs to know.
+            if (frameStartFrame_ != clock_.frameCount()) {
+                frameStartFrame_ = clock_.frameCount();
+                frameStart_ = nextFrame_.size();
+            }
+            nextFrameInOrder_ = nextFrameInOrder_ && entry.order > lastFiledOrder_;
+            lastFiledOrder_ = entry.order;
+            nextFrame_.push_back(handle);
+            return;  // never due in the frame it was filed
         case Routine::Wait::Kind::Seconds:
             entry.timed = true;
-            timed_.push_back(item);
-            std::push_heap(timed_.begin(), timed_.end(), later<Queued, Queued>);
+            timed_.push_back({wait.until, entry.order, handle});
+            std::push_heap(timed_.begin(), timed_.end(), later<Timed, Timed>);
             break;
         case Routine::Wait::Kind::None:
-            woken_.push_back(item);
+            woken_.push_back(handle);
             break;
         case Routine::Wait::Kind::Routine:
-            break;  // woken when the child ends
+            return;  // woken when the child ends
     }
     if (due(entry)) {
         // A seconds wait too short to move scaled time on: due at its turn in this very pass.
-        noteDueInPass(item);
+        noteDueInPass(handle, entry);
     }
 }
 
 void RoutineScheduler::wake(RoutineHandle handle) {
-    const Queued item{entries_.at(handle).order, handle, 0, 0.0};
-    woken_.push_back(item);
-    noteDueInPass(item);
+    woken_.push_back(handle);
+    noteDueInPass(handle, entries_.at(handle));
 }
 
-void RoutineScheduler::noteDueInPass(const Queued& item) {
-    if (inPass_ && item.order > passAt_ && item.order < passEnd_) {
-        lateDue_.push_back(item);
-        std::push_heap(lateDue_.begin(), lateDue_.end(), startedAfter<Queued, Queued>);
+void RoutineScheduler::noteDueInPass(RoutineHandle handle, const Entry& entry) {
+    if (inPass_ && entry.order > passAt_ && entry.order < passEnd_) {
+        lateDue_.push_back({entry.order, handle});
+        std::push_heap(lateDue_.begin(), lateDue_.end(), startedAfter<LateDue, LateDue>);
     }
 }
 
@@ -166,13 +178,13 @@ void RoutineScheduler::step(RoutineHandle handle) {
     Entry& entry = entries_.at(handle);
     const bool stopped = entry.state == State::Stopping;
     entry.state = State::Suspended;
-    std::exception_ptr error = frame.promise().error;
-    if (!frame.done() && !stopped && !error) {
-        enqueue(handle);
+    if (!frame.done() && !stopped && !frame.promise().error) {
+        enqueue(handle, entry);
         return;
     }
+    std::exception_ptr error = frame.promise().error;
     const ComponentId owner = entry.owner;
-    const std::string name = entry.name;
+    const std::string name = names_[entry.name];  // a copy: ending the frame may name new routines
     const RoutineHandle waiter = entry.waiter;
     finish(handle);
     if (error && onError_) {
@@ -189,43 +201,75 @@ void RoutineScheduler::step(RoutineHandle handle) {
 }
 
 void RoutineScheduler::dropStaleTimed() {
-    std::erase_if(timed_, [this](const Queued& item) { return entries_.find(item.handle) == nullptr; });
-    std::make_heap(timed_.begin(), timed_.end(), later<Queued, Queued>);
+    std::erase_if(timed_, [this](const Timed& item) { return entries_.find(item.handle) == nullptr; });
+    std::make_heap(timed_.begin(), timed_.end(), later<Timed, Timed>);
     staleTimed_ = 0;
 }
 
-void RoutineScheduler::gatherDue() {
-    const std::int64_t frame = clock_.frameCount();
-    std::size_t kept = 0;
-    for (const Queued& item : nextFrame_) {
-        if (item.frame <= frame) {
-            due_.push_back(item);
-        } else {
-            nextFrame_[kept++] = item;
-        }
-    }
-    nextFrame_.resize(kept);
+std::uint64_t RoutineScheduler::orderOf(RoutineHandle handle) const {
+    const Entry* entry = entries_.find(handle);
+    return entry != nullptr ? entry->order : 0;
+}
 
+void RoutineScheduler::gatherDue() {
+    // The next-frame waits filed before this frame are due; those filed in it stay for the next.
+    due_.swap(nextFrame_);
+    nextFrame_.clear();
+    const bool inOrder = nextFrameInOrder_;
+    if (frameStartFrame_ == clock_.frameCount()) {
+        nextFrame_.assign(due_.begin() + static_cast<std::ptrdiff_t>(frameStart_), due_.end());
+        due_.resize(frameStart_);
+        frameStart_ = 0;
+    } else {
+        frameStartFrame_ = -1;
+    }
+    // What stays was filed after everything in the due list.
+    nextFrameInOrder_ = std::is_sorted(nextFrame_.begin(), nextFrame_.end(),
+                                       [this](auto a, auto b) { return orderOf(a) < orderOf(b); });
+    lastFiledOrder_ = nextFrame_.empty() ? 0 : orderOf(nextFrame_.back());
+
+    bool extra = false;
     if (staleTimed_ > StaleTimedLimit && staleTimed_ * 2 > timed_.size()) {
         dropStaleTimed();
     }
     while (!timed_.empty() && timed_.front().until <= clock_.time()) {
-        std::pop_heap(timed_.begin(), timed_.end(), later<Queued, Queued>);
-        const Queued item = timed_.back();
+        std::pop_heap(timed_.begin(), timed_.end(), later<Timed, Timed>);
+        const Timed item = timed_.back();
         timed_.pop_back();
         if (Entry* entry = entries_.find(item.handle)) {
             entry->timed = false;
-            due_.push_back(item);
+            due_.push_back(item.handle);
+            extra = true;
         } else if (staleTimed_ > 0) {
             --staleTimed_;
         }
     }
-
-    due_.insert(due_.end(), woken_.begin(), woken_.end());
-    woken_.clear();
-    if (!std::is_sorted(due_.begin(), due_.end(), startedBefore<Queued, Queued>)) {
-        std::stable_sort(due_.begin(), due_.end(), startedBefore<Queued, Queued>);
+    if (!woken_.empty()) {
+        due_.insert(due_.end(), woken_.begin(), woken_.end());
+        woken_.clear();
+        extra = true;
     }
+    if (!inOrder || extra) {
+        // Ended routines (order 0) sort first and are passed over.
+        std::stable_sort(due_.begin(), due_.end(),
+                         [this](auto a, auto b) { return orderOf(a) < orderOf(b); });
+    }
+}
+
+// The next routine in start order, from the due list (from `next` on) or from those that came due on the
+// way; empty when both are done.
+RoutineHandle RoutineScheduler::takeEarlier(std::size_t& next) {
+    const Entry* head = nullptr;
+    while (next < due_.size() && (head = entries_.find(due_[next])) == nullptr) {
+        ++next;  // ended since it was filed
+    }
+    if (!lateDue_.empty() && (next == due_.size() || lateDue_.front().order < head->order)) {
+        std::pop_heap(lateDue_.begin(), lateDue_.end(), startedAfter<LateDue, LateDue>);
+        const RoutineHandle late = lateDue_.back().handle;
+        lateDue_.pop_back();
+        return late;
+    }
+    return next < due_.size() ? due_[next++] : RoutineHandle{};
 }
 
 void RoutineScheduler::resumeDue() {
@@ -236,30 +280,26 @@ void RoutineScheduler::resumeDue() {
     passEnd_ = nextOrder_;
     std::size_t next = 0;
     for (;;) {
-        // The next routine in start order, from the due list or from those that came due on the way.
-        Queued item;
-        const bool fromLate =
-            !lateDue_.empty() && (next == due_.size() || lateDue_.front().order < due_[next].order);
-        if (fromLate) {
-            std::pop_heap(lateDue_.begin(), lateDue_.end(), startedAfter<Queued, Queued>);
-            item = lateDue_.back();
-            lateDue_.pop_back();
-        } else if (next < due_.size()) {
-            item = due_[next++];
+        RoutineHandle handle;
+        if (lateDue_.empty()) [[likely]] {
+            if (next == due_.size()) {
+                break;
+            }
+            handle = due_[next++];
         } else {
-            break;
+            handle = takeEarlier(next);
+            if (handle.empty()) {
+                break;
+            }
         }
-        // A routine can be in more than one queue; each is looked at once a pass.
-        if (item.order <= passAt_) {
+        const Entry* entry = entries_.find(handle);
+        // Ended meanwhile, or looked at already (a routine can be in more than one queue).
+        if (entry == nullptr || entry->order <= passAt_) {
             continue;
         }
-        passAt_ = item.order;
-        if (!running(item.handle)) {
-            continue;
-        }
-        const Entry& entry = entries_.at(item.handle);
-        if (entry.state == State::Suspended && due(entry)) {
-            step(item.handle);
+        passAt_ = entry->order;
+        if (entry->state == State::Suspended && due(*entry)) {
+            step(handle);
         }
     }
     inPass_ = false;

@@ -52,34 +52,39 @@ class RoutineScheduler {
     template <class Fn>
     void forEachRunning(Fn&& fn) const {
         for (const Entry* entry : runningInStartOrder()) {
-            fn(entry->owner, entry->name, entry->frame.promise().wait);
+            fn(entry->owner, names_[entry->name], entry->frame.promise().wait);
         }
     }
     const Clock& clock() const { return clock_; }
 
   private:
     // Where a started routine is; an ended one has left the pool.
-    enum class State {
+    enum class State : std::uint8_t {
         Suspended,  // waiting for its wait to end (or for its first step)
         Running,    // its own code is on the stack
         Stopping,   // stopped while running: destroyed the moment it suspends
     };
+    // Kept small: a pass touches the entry of every routine it resumes.
     struct Entry {
         Routine::Handle frame;
         ComponentId owner;
-        std::string name;
-        State state = State::Suspended;
         RoutineHandle waiter;     // a routine waiting for this one to end
         std::uint64_t order = 0;  // start order, from 1
-        bool timed = false;       // its seconds wait is in the time queue
+        std::uint32_t name = 0;   // in names_
+        State state = State::Suspended;
+        bool timed = false;  // its seconds wait is in the time queue
     };
-    // A routine in one of the queues. An item can outlive its routine (stopped meanwhile): the routine is
-    // looked up and its wait checked again when the item comes up.
-    struct Queued {
+    // A seconds wait in the time queue. An item can outlive its routine (stopped meanwhile): the routine
+    // is looked up again when the item comes up.
+    struct Timed {
+        double until = 0.0;
         std::uint64_t order = 0;
         RoutineHandle handle;
-        std::int64_t frame = 0;  // next-frame list: due once the frame count has reached this
-        double until = 0.0;      // time queue: due once scaled time has reached this
+    };
+    // A routine that came due during a pass, ahead of the pass's position.
+    struct LateDue {
+        std::uint64_t order = 0;
+        RoutineHandle handle;
     };
 
     bool due(const Entry& entry) const;
@@ -88,26 +93,36 @@ class RoutineScheduler {
     void step(RoutineHandle handle);
     void finish(RoutineHandle handle);
     // Files a routine that has just suspended under its wait.
-    void enqueue(RoutineHandle handle);
+    void enqueue(RoutineHandle handle, Entry& entry);
     // A routine whose wait may have ended outside the queues (its child was stopped, it was never
     // stepped): looked at by the next pass, or by the one running if its turn has not come yet.
     void wake(RoutineHandle handle);
-    void noteDueInPass(const Queued& item);
+    void noteDueInPass(RoutineHandle handle, const Entry& entry);
+    std::uint64_t orderOf(RoutineHandle handle) const;
     void gatherDue();
+    RoutineHandle takeEarlier(std::size_t& next);
     void dropStaleTimed();
+    std::uint32_t nameIndex(std::string name);
     std::vector<const Entry*> runningInStartOrder() const;
 
     const Clock& clock_;
     SlotPool<Entry, RoutineHandle> entries_;
     std::uint64_t nextOrder_ = 1;
-    std::vector<Queued> nextFrame_;  // next-frame waits, mostly in start order
-    std::vector<Queued> timed_;      // seconds waits: a heap, soonest first
-    std::size_t staleTimed_ = 0;     // items of timed_ whose routine has ended
-    std::vector<Queued> woken_;
+    std::vector<std::string> names_;  // routine names, each once (a handful of operation names)
+    // Next-frame waits, in the order they were filed. Those filed in the current frame (from index
+    // frameStart_ on, when frameStartFrame_ is this frame) are due on the next one.
+    std::vector<RoutineHandle> nextFrame_;
+    bool nextFrameInOrder_ = true;  // filed in start order
+    std::uint64_t lastFiledOrder_ = 0;
+    std::int64_t frameStartFrame_ = -1;
+    std::size_t frameStart_ = 0;
+    std::vector<Timed> timed_;    // a heap, soonest first
+    std::size_t staleTimed_ = 0;  // items of timed_ whose routine has ended
+    std::vector<RoutineHandle> woken_;
     // The pass in progress: its due routines in start order, those that came due during it ahead of its
     // position (a heap, lowest order first), where it is, and where the routines it must not see begin.
-    std::vector<Queued> due_;
-    std::vector<Queued> lateDue_;
+    std::vector<RoutineHandle> due_;
+    std::vector<LateDue> lateDue_;
     bool inPass_ = false;
     std::uint64_t passAt_ = 0;
     std::uint64_t passEnd_ = 0;
