@@ -93,7 +93,7 @@ class EngineLevel {
             object.setActive(false);
             object.transform().setPosition(box.position);
             object.transform().setEulerAngles({0.f, box.yaw, 0.f});
-            object.addComponent<BoxCollider>()->size = box.size;
+            object.addComponent<BoxCollider>()->setSize(box.size);
             object.setActive(true);
         }
         for (const Placed& capsule : level().capsules) {
@@ -101,8 +101,8 @@ class EngineLevel {
             object.setActive(false);
             object.transform().setPosition(capsule.position);
             CapsuleCollider& collider = *object.addComponent<CapsuleCollider>();
-            collider.radius = CapsuleRadius;
-            collider.height = CapsuleHeight;
+            collider.setRadius(CapsuleRadius);
+            collider.setHeight(CapsuleHeight);
             object.setActive(true);
         }
         engine_.step();
