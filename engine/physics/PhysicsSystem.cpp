@@ -25,6 +25,10 @@ namespace {
 
 constexpr btScalar Gravity = btScalar(9.81);
 
+bool joinedBefore(const ObjectEntry* a, const ObjectEntry* b) {
+    return a->order < b->order;
+}
+
 int groupOf(int layer) {
     return static_cast<int>(layerBit(layer));
 }
@@ -161,7 +165,13 @@ void PhysicsSystem::dropIfEmpty(ObjectEntry& entry) {
     }
     byObject_.erase(entry.id.index);
     std::erase(gone_, &entry);
-    std::erase_if(entries_, [&](const std::unique_ptr<ObjectEntry>& e) { return e.get() == &entry; });
+    // entries_ is in join order: found by its order without a walk over every entry.
+    const auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), entry.order,
+        [](const std::unique_ptr<ObjectEntry>& e, std::uint64_t order) { return e->order < order; });
+    if (at != entries_.end() && at->get() == &entry) {
+        entries_.erase(at);
+    }
 }
 
 void PhysicsSystem::add(Collider& collider) {
@@ -214,9 +224,10 @@ void PhysicsSystem::add(Rigidbody& body) {
         return;
     }
     entry.rigidbody = body.id();
+    if (std::find(bodies_.begin(), bodies_.end(), &entry) == bodies_.end()) {
+        bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), &entry, joinedBefore), &entry);
+    }
     rebuild(entry);
-    // From now on looked at every step (syncToBullet).
-    queue(entry);
     markBelowDirty(object);
 }
 
@@ -248,6 +259,7 @@ void PhysicsSystem::remove(Rigidbody& body) {
     }
     teardown(*entry);
     entry->rigidbody = {};
+    std::erase(bodies_, entry);
     rebuild(*entry);
     markBelowDirty(body.gameObject());
     dropIfEmpty(*entry);
@@ -494,6 +506,10 @@ void PhysicsSystem::physicsStep() {
 // objects joined: the order in which a full pass over every entry would have handed their changes over,
 // so that Bullet sees the very same calls.
 void PhysicsSystem::syncToBullet() {
+    // A body's settings are plain fields that nothing reports: every body is looked at every step.
+    for (ObjectEntry* body : bodies_) {
+        queue(*body);
+    }
     std::vector<ObjectEntry*> due;
     due.reserve(changed_.size());
     for (ObjectId id : changed_) {
@@ -504,15 +520,10 @@ void PhysicsSystem::syncToBullet() {
         }
     }
     changed_.clear();
-    std::sort(due.begin(), due.end(),
-              [](const ObjectEntry* a, const ObjectEntry* b) { return a->order < b->order; });
+    std::sort(due.begin(), due.end(), joinedBefore);
     for (ObjectEntry* entry : due) {
         if (GameObject* object = world_.object(entry->id)) {
             syncEntry(*entry, *object);
-            // A body's settings are plain fields that nothing reports: it is looked at every step.
-            if (!entry->rigidbody.empty()) {
-                queue(*entry);
-            }
         }
     }
     sweepGone();
@@ -526,8 +537,7 @@ void PhysicsSystem::sweepGone() {
     }
     std::vector<ObjectEntry*> gone = std::move(gone_);
     gone_.clear();
-    std::sort(gone.begin(), gone.end(),
-              [](const ObjectEntry* a, const ObjectEntry* b) { return a->order < b->order; });
+    std::sort(gone.begin(), gone.end(), joinedBefore);
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     for (ObjectEntry* entry : gone) {
         for (const auto& c : entry->colliders) {
@@ -537,6 +547,7 @@ void PhysicsSystem::sweepGone() {
         if (const auto it = byObject_.find(entry->id.index); it != byObject_.end() && it->second == entry) {
             byObject_.erase(it);
         }
+        std::erase(bodies_, entry);
     }
     // entries_ is in join order too: one pass takes them all out.
     std::size_t next = 0;
@@ -616,7 +627,7 @@ void PhysicsSystem::syncEntry(ObjectEntry& entry, GameObject& object) {
 }
 
 void PhysicsSystem::writeBack() {
-    for (const auto& entry : entries_) {
+    for (ObjectEntry* entry : bodies_) {
         if (!entry->dynamic() || entry->body->getWorldTransform() == entry->bodyTransform) {
             continue;
         }

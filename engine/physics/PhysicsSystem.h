@@ -162,7 +162,8 @@ class PhysicsSystem : public EngineSystem, private ObjectWatcher {
     // objects destroyed since the last step, to be taken out of Bullet then.
     std::vector<ObjectId> changed_;
     std::vector<ObjectEntry*> gone_;
-    double pendingTime_ = 0.0;  // scaled seconds not yet stepped
+    std::vector<ObjectEntry*> bodies_;  // the entries with a Rigidbody, in join order
+    double pendingTime_ = 0.0;          // scaled seconds not yet stepped
     bool queriesHitTriggers_ = true;
 };
 
