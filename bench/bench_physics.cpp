@@ -262,8 +262,9 @@ class Idle : public Behaviour {
 };
 
 Vector3 idlePosition(int i) {
-    return {IdleSpacing * static_cast<float>(i % IdleRow), 0.5f,
-            IdleSpacing * static_cast<float>(i / IdleRow)};
+    const int column = i % IdleRow;
+    const int row = i / IdleRow;
+    return {IdleSpacing * static_cast<float>(column), 0.5f, IdleSpacing * static_cast<float>(row)};
 }
 
 // The idle scene in an engine with the physics system, after its first frame; empty for count 0.

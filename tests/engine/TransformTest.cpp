@@ -130,6 +130,8 @@ TEST_F(TransformTest, ReadsInAnyOrderBetweenChangesStayExact) {
     arm->transform().setLocalPosition({0.f, 0.f, 2.f});
     root->transform().setLocalPosition({0.f, 2.f, 0.f});
     hand->transform().setLocalScale({2.f, 2.f, 2.f});
+    // The leaf first: its read works out the stale chain above it.
+    EXPECT_TRUE(sameBits(gun->transform().position(), walkedWorld(*gun).position));
     expectEveryPoseWalked("after changes above and below partial reads");
     gun->transform().setLocalPosition({1.f, 1.f, 1.f});
     root->transform().setLocalEulerAngles({0.f, 180.f, 0.f});
