@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/math/TransformMath.h"
 
 namespace salvo::testing {
@@ -202,6 +207,28 @@ TEST_F(TransformTest, CopiesArePosedUnderTheirOwnParent) {
     ObjectRef orphan = world.instantiate(hand, {5.f, 0.f, 0.f}, Quaternion::identity(), gone);
     EXPECT_FALSE(orphan->parent());
     EXPECT_TRUE(sameBits(orphan->transform().position(), Vector3{5.f, 0.f, 0.f}));
+}
+
+TEST_F(TransformTest, ObjectsPlacedFromASceneFileFollowTheirParents) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("salvo-transform-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"objects": [
+        {"name": "Tower", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+         "children": [{"name": "Floor", "position": [0, 3, 1], "rotation": [0, 0, 30],
+                       "children": [{"name": "Gun", "position": [1, 0, 0], "scale": [1, 0.5, 1]}]}]}]})";
+    const SceneLoadResult loaded = SceneLoader(engine.settings().contentDir, engine.types()).loadFile(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(loaded.prototype) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
+    const std::vector<ObjectRef> placed = world.instantiate(*loaded.prototype);
+    ASSERT_EQ(placed.size(), 1u);
+    const ObjectRef tower = placed.front();
+    const ObjectRef placedGun = world.find("Tower/Floor/Gun");
+    ASSERT_TRUE(placedGun);
+    EXPECT_TRUE(sameBits(placedGun->transform().position(), walkedWorld(*placedGun).position));
+    EXPECT_TRUE(sameBits(placedGun->transform().lossyScale(), Vector3{2.f, 1.f, 2.f}));
+    tower->transform().setLocalScale({1.f, 1.f, 1.f});
+    EXPECT_TRUE(sameBits(placedGun->transform().position(), walkedWorld(*placedGun).position));
+    EXPECT_TRUE(sameBits(placedGun->transform().lossyScale(), Vector3{1.f, 0.5f, 1.f}));
 }
 
 }  // namespace
