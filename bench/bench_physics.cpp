@@ -1,7 +1,12 @@
 // What the engine's physics layer adds to Bullet for the all-hits rays that NPC sight tests cast: 1,000
 // rays of 30 m through a level of 200 boxes and 1,000 capsules, once through PhysicsSystem::raycastAll
 // and once through bare Bullet calls (a collision world built the same way, AllHitsRayResultCallback),
-// so that the two times give the overhead as a ratio. A third figure is the cost of a frame of that level.
+// so that the two times give the overhead as a ratio.
+//
+// The same level, with nothing moving, gives the price of a physics step (the engine's, against bare
+// Bullet stepping the same world with nothing to hand over) and of a whole frame. A larger idle scene,
+// 10,000 objects each with a static box and a behaviour without per-frame hooks, gives a frame's price
+// beyond an empty scene's, and again its physics step against bare Bullet's.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "bench/BenchSupport.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,6 +23,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace salvo::bench {
 
@@ -87,7 +93,7 @@ class EngineLevel {
             object.setActive(false);
             object.transform().setPosition(box.position);
             object.transform().setEulerAngles({0.f, box.yaw, 0.f});
-            object.addComponent<BoxCollider>()->size = box.size;
+            object.addComponent<BoxCollider>()->setSize(box.size);
             object.setActive(true);
         }
         for (const Placed& capsule : level().capsules) {
@@ -95,14 +101,15 @@ class EngineLevel {
             object.setActive(false);
             object.transform().setPosition(capsule.position);
             CapsuleCollider& collider = *object.addComponent<CapsuleCollider>();
-            collider.radius = CapsuleRadius;
-            collider.height = CapsuleHeight;
+            collider.setRadius(CapsuleRadius);
+            collider.setHeight(CapsuleHeight);
             object.setActive(true);
         }
         engine_.step();
     }
 
     Engine& engine() { return engine_; }
+    PhysicsSystem& physics() { return *physics_; }
 
     std::size_t castAll() {
         std::size_t hits = 0;
@@ -117,10 +124,13 @@ class EngineLevel {
     PhysicsSystem* physics_ = nullptr;
 };
 
-// The level straight in Bullet: one static collision object per shape, in the same kind of world.
+// The level straight in Bullet: one static collision object per shape, resting as the engine leaves its
+// scenery, in the same kind of world.
 class BulletLevel {
   public:
-    BulletLevel() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &configuration_) {
+    BulletLevel()
+        : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+        world_.setForceUpdateAllAabbs(false);
         for (const Placed& box : level().boxes) {
             shapes_.push_back(
                 std::make_unique<btBoxShape>(btVector3(box.size.x, box.size.y, box.size.z) / 2));
@@ -155,6 +165,11 @@ class BulletLevel {
         return hits;
     }
 
+    // A physics step as the engine takes one, with nothing handed over.
+    void step() {
+        world_.stepSimulation(btScalar(PhysicsSystem::FixedStep), 0, btScalar(PhysicsSystem::FixedStep));
+    }
+
   private:
     void add(btCollisionShape& shape, Vector3 position, const btQuaternion& rotation) {
         auto object = std::make_unique<btCollisionObject>();
@@ -162,13 +177,15 @@ class BulletLevel {
         object->setWorldTransform(btTransform(rotation, btVector3(position.x, position.y, position.z)));
         object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
         world_.addCollisionObject(object.get());
+        object->forceActivationState(ISLAND_SLEEPING);
         objects_.push_back(std::move(object));
     }
 
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
-    btCollisionWorld world_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
 };
@@ -203,8 +220,28 @@ void BM_RaycastAllThroughBareBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAllThroughBareBullet)->Unit(benchmark::kMicrosecond);
 
-// Not a ray figure: what a frame of the same level costs, with the 1,200 static colliders checked for
-// moves and changes at each physics step and nothing moving.
+// The physics step of the level with nothing moving: what the engine hands Bullet (nothing) and Bullet's
+// own step, against the bare world's step alone.
+void BM_PhysicsStepOfTheStaticLevel(benchmark::State& state) {
+    EngineLevel engineLevel;
+    for (auto _ : state) {
+        // The clock stands, so each call steps one fixed step, as a frame at 60 Hz does.
+        engineLevel.physics().physicsStep();
+    }
+    state.SetItemsProcessed(state.iterations() * (BoxCount + CapsuleCount));
+}
+BENCHMARK(BM_PhysicsStepOfTheStaticLevel)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepOfTheStaticLevelInBareBullet(benchmark::State& state) {
+    BulletLevel bulletLevel;
+    for (auto _ : state) {
+        bulletLevel.step();
+    }
+    state.SetItemsProcessed(state.iterations() * (BoxCount + CapsuleCount));
+}
+BENCHMARK(BM_PhysicsStepOfTheStaticLevelInBareBullet)->Unit(benchmark::kMicrosecond);
+
+// What a frame of the same level costs, nothing moving.
 void BM_FrameOfTheStaticLevel(benchmark::State& state) {
     EngineLevel engineLevel;
     for (auto _ : state) {
@@ -213,5 +250,106 @@ void BM_FrameOfTheStaticLevel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (BoxCount + CapsuleCount));
 }
 BENCHMARK(BM_FrameOfTheStaticLevel)->Unit(benchmark::kMicrosecond);
+
+constexpr int IdleCount = 10'000;
+constexpr int IdleRow = 100;
+constexpr float IdleSpacing = 2.f;  // metres between box centres: 1 m boxes that do not touch
+
+// A behaviour with no per-frame hook: scenery scripts that only answer messages.
+class Idle : public Behaviour {
+  public:
+    static void describe(TypeBuilder<Idle>&) {}
+};
+
+Vector3 idlePosition(int i) {
+    const int column = i % IdleRow;
+    const int row = i / IdleRow;
+    return {IdleSpacing * static_cast<float>(column), 0.5f, IdleSpacing * static_cast<float>(row)};
+}
+
+// The idle scene in an engine with the physics system, after its first frame; empty for count 0.
+class IdleScene {
+  public:
+    explicit IdleScene(int count) : engine_(benchSettings()) {
+        registerPhysicsTypes(engine_.types());
+        engine_.types().add<Idle>("Idle");
+        physics_ = &engine_.addSystem(std::make_unique<PhysicsSystem>(engine_));
+        World& world = engine_.world();
+        for (int i = 0; i < count; ++i) {
+            GameObject& object = *world.createObject("Crate");
+            object.setActive(false);
+            object.transform().setPosition(idlePosition(i));
+            object.addComponent<BoxCollider>();
+            object.addComponent<Idle>();
+            object.setActive(true);
+        }
+        engine_.step();
+    }
+
+    Engine& engine() { return engine_; }
+    PhysicsSystem& physics() { return *physics_; }
+
+  private:
+    Engine engine_;
+    PhysicsSystem* physics_ = nullptr;
+};
+
+void BM_FrameOfAnEmptyScene(benchmark::State& state) {
+    IdleScene scene(0);
+    for (auto _ : state) {
+        scene.engine().step();
+    }
+}
+BENCHMARK(BM_FrameOfAnEmptyScene)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameOfTenThousandIdleColliders(benchmark::State& state) {
+    IdleScene scene(IdleCount);
+    for (auto _ : state) {
+        scene.engine().step();
+    }
+    state.SetItemsProcessed(state.iterations() * IdleCount);
+}
+BENCHMARK(BM_FrameOfTenThousandIdleColliders)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepOfTenThousandIdleColliders(benchmark::State& state) {
+    IdleScene scene(IdleCount);
+    for (auto _ : state) {
+        scene.physics().physicsStep();
+    }
+    state.SetItemsProcessed(state.iterations() * IdleCount);
+}
+BENCHMARK(BM_PhysicsStepOfTenThousandIdleColliders)->Unit(benchmark::kMicrosecond);
+
+// The same 10,000 boxes straight in Bullet, resting, stepped with nothing handed over.
+void BM_PhysicsStepOfTenThousandBoxesInBareBullet(benchmark::State& state) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setForceUpdateAllAabbs(false);
+    btBoxShape shape(btVector3(0.5, 0.5, 0.5));
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (int i = 0; i < IdleCount; ++i) {
+        const Vector3 at = idlePosition(i);
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&shape);
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(object.get());
+        object->forceActivationState(ISLAND_SLEEPING);
+        objects.push_back(std::move(object));
+    }
+    const btScalar step(PhysicsSystem::FixedStep);
+    world.stepSimulation(step, 0, step);
+    for (auto _ : state) {
+        world.stepSimulation(step, 0, step);
+    }
+    for (const auto& object : objects) {
+        world.removeCollisionObject(object.get());
+    }
+    state.SetItemsProcessed(state.iterations() * IdleCount);
+}
+BENCHMARK(BM_PhysicsStepOfTenThousandBoxesInBareBullet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace salvo::bench

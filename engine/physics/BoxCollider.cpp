@@ -10,20 +10,26 @@ ColliderShape BoxCollider::shape(Vector3 lossyScale) const {
     const auto half = [](float edge, float scale) {
         return std::max(edge * std::abs(scale) * 0.5f, MinShapeExtent);
     };
-    result.halfExtents = {half(size.x, lossyScale.x), half(size.y, lossyScale.y), half(size.z, lossyScale.z)};
+    result.halfExtents = {half(size_.x, lossyScale.x), half(size_.y, lossyScale.y),
+                          half(size_.z, lossyScale.z)};
     return result;
 }
 
 const char* BoxCollider::fieldProblem() const {
-    if (!(size.x >= 0.f && size.y >= 0.f && size.z >= 0.f) || !std::isfinite(size.x) ||
-        !std::isfinite(size.y) || !std::isfinite(size.z)) {
+    if (!(size_.x >= 0.f && size_.y >= 0.f && size_.z >= 0.f) || !std::isfinite(size_.x) ||
+        !std::isfinite(size_.y) || !std::isfinite(size_.z)) {
         return "its size must be finite and not negative";
     }
     return Collider::fieldProblem();
 }
 
+void BoxCollider::setSize(Vector3 size) {
+    size_ = size;
+    shapeChanged();
+}
+
 void BoxCollider::describe(TypeBuilder<BoxCollider>& type) {
-    type.field("size", &BoxCollider::size);
+    type.field("size", &BoxCollider::size_);
 }
 
 }  // namespace salvo

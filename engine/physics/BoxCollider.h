@@ -8,12 +8,16 @@ namespace salvo {
 
 class BoxCollider : public Collider {
   public:
-    Vector3 size{1.f, 1.f, 1.f};
+    Vector3 size() const { return size_; }
+    void setSize(Vector3 size);
 
     ColliderShape shape(Vector3 lossyScale) const override;
     const char* fieldProblem() const override;
 
     static void describe(TypeBuilder<BoxCollider>& type);
+
+  private:
+    Vector3 size_{1.f, 1.f, 1.f};
 };
 
 }  // namespace salvo

@@ -9,14 +9,24 @@ namespace salvo {
 
 class CapsuleCollider : public Collider {
   public:
-    float radius = 0.5f;  // local units (the object's scale applies)
-    float height = 2.f;   // end to end, local units
-    int direction = 1;
+    // Local units (the object's scale applies).
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+    // End to end, local units.
+    float height() const { return height_; }
+    void setHeight(float height);
+    int direction() const { return direction_; }
+    void setDirection(int direction);
 
     ColliderShape shape(Vector3 lossyScale) const override;
     const char* fieldProblem() const override;
 
     static void describe(TypeBuilder<CapsuleCollider>& type);
+
+  private:
+    float radius_ = 0.5f;
+    float height_ = 2.f;
+    int direction_ = 1;
 };
 
 }  // namespace salvo

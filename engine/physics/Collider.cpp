@@ -14,7 +14,7 @@ ColliderShape Collider::shape(Vector3 lossyScale) const {
 }
 
 const char* Collider::fieldProblem() const {
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
+    if (!std::isfinite(center_.x) || !std::isfinite(center_.y) || !std::isfinite(center_.z)) {
         return "its center is not a finite point";
     }
     return nullptr;
@@ -23,9 +23,28 @@ const char* Collider::fieldProblem() const {
 ColliderShape Collider::baseShape(ShapeKind kind, Vector3 lossyScale) const {
     ColliderShape result;
     result.kind = kind;
-    result.center = Vector3::scale(center, lossyScale);
-    result.trigger = isTrigger;
+    result.center = Vector3::scale(center_, lossyScale);
+    result.trigger = isTrigger_;
     return result;
+}
+
+void Collider::setTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    shapeChanged();
+}
+
+void Collider::setCenter(Vector3 center) {
+    center_ = center;
+    shapeChanged();
+}
+
+void Collider::shapeChanged() const {
+    if (!placed()) {
+        return;
+    }
+    if (auto* physics = engine().system<PhysicsSystem>()) {
+        physics->changed(*this);
+    }
 }
 
 Ref<Rigidbody> Collider::attachedRigidbody() const {
@@ -51,7 +70,7 @@ void Collider::onDestroy() {
 }
 
 void Collider::describe(TypeBuilder<Collider>& type) {
-    type.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+    type.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
 }
 
 }  // namespace salvo

@@ -9,6 +9,9 @@
 // (kinematic or not) or to a child of one, and a collision hook needs a non-kinematic Rigidbody on one side.
 // Give a character moved by code a kinematic Rigidbody so that triggers see it, and a platform moved by
 // code one too, so that bodies resting on it wake when it moves.
+//
+// The shape fields are set through their setters, which tell the physics system: the change takes effect
+// at the next physics step. (Scene files and copies fill them in before the collider is enabled.)
 
 #include "engine/physics/ColliderShape.h"
 #include "engine/scene/Behaviour.h"
@@ -20,8 +23,11 @@ class Rigidbody;
 
 class Collider : public Behaviour {
   public:
-    bool isTrigger = false;
-    Vector3 center;  // offset of the shape from the object's origin, in the object's own axes
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
+    // Offset of the shape from the object's origin, in the object's own axes.
+    Vector3 center() const { return center_; }
+    void setCenter(Vector3 center);
 
     // The shape with the object's world scale applied; kind None when there is none. Only called when
     // fieldProblem() finds nothing wrong.
@@ -41,6 +47,12 @@ class Collider : public Behaviour {
   protected:
     // The center with the object's scale applied, and the trigger flag: what every shape starts from.
     ColliderShape baseShape(ShapeKind kind, Vector3 lossyScale) const;
+    // A shape field was set: the physics system looks at the collider again at its next step.
+    void shapeChanged() const;
+
+  private:
+    bool isTrigger_ = false;
+    Vector3 center_;
 };
 
 }  // namespace salvo

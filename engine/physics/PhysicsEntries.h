@@ -63,8 +63,10 @@ struct BodySettings {
 
 struct ObjectEntry {
     ObjectId id;
+    std::uint64_t order = 0;  // when the object joined: entries are synced in this order
     int layer = 0;
     bool dirty = true;                                      // to be (re)built before the next step
+    bool queued = false;                                    // waiting in the list of entries to sync
     bool poseReported = false;                              // a non-finite pose was logged
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in the order they were enabled
 

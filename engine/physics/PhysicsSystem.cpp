@@ -25,6 +25,10 @@ namespace {
 
 constexpr btScalar Gravity = btScalar(9.81);
 
+bool joinedBefore(const ObjectEntry* a, const ObjectEntry* b) {
+    return a->order < b->order;
+}
+
 int groupOf(int layer) {
     return static_cast<int>(layerBit(layer));
 }
@@ -55,7 +59,7 @@ ColliderShape desiredShape(const Collider& collider, const ColliderEntry& entry,
     }
     if (!entry.mesh && collider.fieldProblem() != nullptr) {
         ColliderShape none;
-        none.trigger = collider.isTrigger;
+        none.trigger = collider.isTrigger();
         return none;
     }
     return collider.shape(scale);
@@ -91,6 +95,9 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(engine.wo
 
 PhysicsSystem::~PhysicsSystem() {
     for (const auto& entry : entries_) {
+        if (GameObject* object = world_.object(entry->id); object != nullptr && object->watcher() == this) {
+            object->setWatcher(nullptr);
+        }
         teardown(*entry);
     }
     entries_.clear();
@@ -109,13 +116,43 @@ ObjectEntry& PhysicsSystem::entryFor(GameObject& object) {
     }
     auto entry = std::make_unique<ObjectEntry>();
     entry->id = object.id();
-    // A leftover entry of an earlier tenant of the slot is dropped at the next step (syncToBullet).
+    entry->order = joined_++;
+    // A leftover entry of an earlier tenant of the slot is dropped at the next step (sweepGone).
     entry->layer = object.layer();
     entry->bodyProxy.owner = entry.get();
     ObjectEntry& added = *entry;
     byObject_[object.id().index] = &added;
     entries_.push_back(std::move(entry));
+    object.setWatcher(this);
+    // Looked at once at the next step whatever happens: from now on the object reports its changes.
+    queue(added);
     return added;
+}
+
+void PhysicsSystem::queue(ObjectEntry& entry) {
+    if (!entry.queued) {
+        entry.queued = true;
+        changed_.push_back(entry.id);
+    }
+}
+
+void PhysicsSystem::objectChanged(GameObject& object) {
+    ObjectEntry* entry = entryOf(object.id());
+    if (entry == nullptr) {
+        return;
+    }
+    // The world frees an object's slot before the object itself: one no longer found is being destroyed.
+    if (world_.object(object.id()) == nullptr) {
+        gone_.push_back(entry);
+    } else {
+        queue(*entry);
+    }
+}
+
+void PhysicsSystem::changed(const Collider& collider) {
+    if (ObjectEntry* entry = entryOf(collider.object().id())) {
+        queue(*entry);
+    }
 }
 
 void PhysicsSystem::dropIfEmpty(ObjectEntry& entry) {
@@ -123,8 +160,18 @@ void PhysicsSystem::dropIfEmpty(ObjectEntry& entry) {
         return;
     }
     teardown(entry);
+    if (GameObject* object = world_.object(entry.id); object != nullptr && object->watcher() == this) {
+        object->setWatcher(nullptr);
+    }
     byObject_.erase(entry.id.index);
-    std::erase_if(entries_, [&](const std::unique_ptr<ObjectEntry>& e) { return e.get() == &entry; });
+    std::erase(gone_, &entry);
+    // entries_ is in join order: found by its order without a walk over every entry.
+    const auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), entry.order,
+        [](const std::unique_ptr<ObjectEntry>& e, std::uint64_t order) { return e->order < order; });
+    if (at != entries_.end() && at->get() == &entry) {
+        entries_.erase(at);
+    }
 }
 
 void PhysicsSystem::add(Collider& collider) {
@@ -177,6 +224,9 @@ void PhysicsSystem::add(Rigidbody& body) {
         return;
     }
     entry.rigidbody = body.id();
+    if (std::find(bodies_.begin(), bodies_.end(), &entry) == bodies_.end()) {
+        bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), &entry, joinedBefore), &entry);
+    }
     rebuild(entry);
     markBelowDirty(object);
 }
@@ -190,6 +240,7 @@ void PhysicsSystem::markBelowDirty(const GameObject& object) {
         pending.pop_back();
         if (ObjectEntry* below = entryOf(id)) {
             below->dirty = true;
+            queue(*below);
         }
         if (const GameObject* child = world_.object(id)) {
             pending.insert(pending.end(), child->childIds().begin(), child->childIds().end());
@@ -208,6 +259,7 @@ void PhysicsSystem::remove(Rigidbody& body) {
     }
     teardown(*entry);
     entry->rigidbody = {};
+    std::erase(bodies_, entry);
     rebuild(*entry);
     markBelowDirty(body.gameObject());
     dropIfEmpty(*entry);
@@ -270,7 +322,7 @@ void PhysicsSystem::rebuild(ObjectEntry& entry) {
         c->reportedProblem = problem;
         if (problem != nullptr) {
             c->shape = ColliderShape{};
-            c->shape.trigger = collider->isTrigger;
+            c->shape.trigger = collider->isTrigger();
             continue;
         }
         c->shape = collider->shape(scale);
@@ -450,34 +502,67 @@ void PhysicsSystem::physicsStep() {
     raiseHooks(contacts_->finishFrame());
 }
 
+// Only the entries that reported a change since the last step, and those with a body, in the order their
+// objects joined: the order in which a full pass over every entry would have handed their changes over,
+// so that Bullet sees the very same calls.
 void PhysicsSystem::syncToBullet() {
-    bool gone = false;
-    for (const auto& entry : entries_) {
+    // A body's settings are plain fields that nothing reports: every body is looked at every step.
+    for (ObjectEntry* body : bodies_) {
+        queue(*body);
+    }
+    std::vector<ObjectEntry*> due;
+    due.reserve(changed_.size());
+    for (ObjectId id : changed_) {
+        ObjectEntry* entry = entryOf(id);
+        if (entry != nullptr && entry->queued) {
+            entry->queued = false;
+            due.push_back(entry);
+        }
+    }
+    changed_.clear();
+    std::sort(due.begin(), due.end(), joinedBefore);
+    for (ObjectEntry* entry : due) {
         if (GameObject* object = world_.object(entry->id)) {
             syncEntry(*entry, *object);
+        }
+    }
+    sweepGone();
+}
+
+// Objects go through onDisable before they are destroyed, so none should be left; if one is (a destroy
+// hook enabled a collider again), its Bullet objects must not stay behind.
+void PhysicsSystem::sweepGone() {
+    if (gone_.empty()) {
+        return;
+    }
+    std::vector<ObjectEntry*> gone = std::move(gone_);
+    gone_.clear();
+    std::sort(gone.begin(), gone.end(), joinedBefore);
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    for (ObjectEntry* entry : gone) {
+        for (const auto& c : entry->colliders) {
+            contacts_->forget(c->id);
+        }
+        teardown(*entry);
+        if (const auto it = byObject_.find(entry->id.index); it != byObject_.end() && it->second == entry) {
+            byObject_.erase(it);
+        }
+        std::erase(bodies_, entry);
+    }
+    // entries_ is in join order too: one pass takes them all out.
+    std::size_t next = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (next < gone.size() && entries_[i].get() == gone[next]) {
+            ++next;
         } else {
-            gone = true;
-        }
-    }
-    // Objects go through onDisable before they are destroyed, so none should be left; if one is, its
-    // Bullet objects must not stay behind.
-    if (gone) {
-        for (const auto& entry : entries_) {
-            if (world_.object(entry->id) == nullptr) {
-                for (const auto& c : entry->colliders) {
-                    contacts_->forget(c->id);
-                }
-                teardown(*entry);
-                if (const auto it = byObject_.find(entry->id.index);
-                    it != byObject_.end() && it->second == entry.get()) {
-                    byObject_.erase(it);
-                }
+            if (kept != i) {
+                entries_[kept] = std::move(entries_[i]);
             }
+            ++kept;
         }
-        std::erase_if(entries_, [this](const std::unique_ptr<ObjectEntry>& e) {
-            return world_.object(e->id) == nullptr;
-        });
     }
+    entries_.resize(kept);
 }
 
 void PhysicsSystem::syncEntry(ObjectEntry& entry, GameObject& object) {
@@ -487,6 +572,7 @@ void PhysicsSystem::syncEntry(ObjectEntry& entry, GameObject& object) {
             entry.dirty = true;
         }
     }
+    // Read first, whatever follows: the read is what lets the object report its next move (ObjectWatcher).
     const Transform& transform = object.transform();
     const Vector3 scale = transform.lossyScale();
     for (const auto& c : entry.colliders) {
@@ -541,7 +627,7 @@ void PhysicsSystem::syncEntry(ObjectEntry& entry, GameObject& object) {
 }
 
 void PhysicsSystem::writeBack() {
-    for (const auto& entry : entries_) {
+    for (ObjectEntry* entry : bodies_) {
         if (!entry->dynamic() || entry->body->getWorldTransform() == entry->bodyTransform) {
             continue;
         }

@@ -7,7 +7,10 @@
 // objects (a dynamic body whose object was moved by code is moved there too); Bullet is stepped in fixed
 // steps of FixedStep scaled seconds (at most MaxSubSteps a frame; a frame at time scale 0 steps nothing);
 // dynamic bodies' poses are written to their objects; then the hooks run. Same scene, same inputs: same
-// results, bit for bit.
+// results, bit for bit. Only what changed is looked at: the objects watched (ObjectWatcher) report a
+// move of themselves or of an ancestor, a new layer and their destruction, colliders report a change of
+// their shape fields, and bodies, whose settings are plain fields, are looked at every step. Static
+// scenery that stays put costs nothing after it is built.
 //
 // Hooks: onTriggerEnter(other collider) once when a pair with a trigger starts to overlap, and
 // onCollisionEnter(other object) once when two solid colliders start touching, on every behaviour
@@ -33,6 +36,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/scene/Transform.h"
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;
@@ -58,7 +62,7 @@ struct ContactStart;
 struct ObjectEntry;
 struct RawHit;
 
-class PhysicsSystem : public EngineSystem {
+class PhysicsSystem : public EngineSystem, private ObjectWatcher {
   public:
     static constexpr double FixedStep = 1.0 / 60.0;
     static constexpr int MaxSubSteps = 8;
@@ -102,16 +106,21 @@ class PhysicsSystem : public EngineSystem {
     // Every collider touching or inside the sphere, each once, in the order Bullet finds them.
     List<Ref<Component>> overlapSphere(Vector3 center, float radius, LayerMask layerMask = AllLayers);
 
-    // Called by the components as they are enabled, disabled and destroyed.
+    // Called by the components as they are enabled, disabled and destroyed, and by a collider whose
+    // shape fields were set.
     void add(Collider& collider);
     void remove(Collider& collider);
     void forget(Collider& collider);
+    void changed(const Collider& collider);
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
     // The Bullet body of an enabled Rigidbody, or null; for Rigidbody's own operations.
     btRigidBody* bulletBody(const Rigidbody& body) const;
 
   private:
+    void objectChanged(GameObject& object) override;
+    void queue(ObjectEntry& entry);
+
     ObjectEntry* entryOf(ObjectId object) const;
     ObjectEntry& entryFor(GameObject& object);
     void dropIfEmpty(ObjectEntry& entry);
@@ -126,6 +135,7 @@ class PhysicsSystem : public EngineSystem {
     btCollisionObject* bulletObjectOf(ComponentId collider, ObjectId owner) const;
 
     void syncToBullet();
+    void sweepGone();
     void syncEntry(ObjectEntry& entry, GameObject& object);
     void writeBack();
     void raiseHooks(const std::vector<ContactStart>& started);
@@ -147,7 +157,13 @@ class PhysicsSystem : public EngineSystem {
     // In the order objects joined, so that every run walks them alike.
     std::vector<std::unique_ptr<ObjectEntry>> entries_;
     std::unordered_map<std::uint32_t, ObjectEntry*> byObject_;
-    double pendingTime_ = 0.0;  // scaled seconds not yet stepped
+    std::uint64_t joined_ = 0;  // entries made so far: the next entry's order
+    // Objects to look at before the next step (moved, relayered, changed), each once; and the entries of
+    // objects destroyed since the last step, to be taken out of Bullet then.
+    std::vector<ObjectId> changed_;
+    std::vector<ObjectEntry*> gone_;
+    std::vector<ObjectEntry*> bodies_;  // the entries with a Rigidbody, in join order
+    double pendingTime_ = 0.0;          // scaled seconds not yet stepped
     bool queriesHitTriggers_ = true;
 };
 

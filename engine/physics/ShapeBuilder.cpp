@@ -21,15 +21,15 @@ std::unique_ptr<btCollisionShape> capsule(const ColliderShape& shape) {
 }
 
 void buildMesh(BuiltShape& built, const ColliderShape& shape, const MeshCollider& mesh) {
-    built.vertices.reserve(mesh.vertices.size() * 3);
-    for (const Vector3& v : mesh.vertices) {
+    built.vertices.reserve(mesh.vertices().size() * 3);
+    for (const Vector3& v : mesh.vertices()) {
         const Vector3 scaled = Vector3::scale(v, shape.scale);
         built.vertices.insert(built.vertices.end(), {scaled.x, scaled.y, scaled.z});
     }
-    for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
-        const int a = mesh.triangles[static_cast<std::ptrdiff_t>(i)];
-        const int b = mesh.triangles[static_cast<std::ptrdiff_t>(i + 1)];
-        const int c = mesh.triangles[static_cast<std::ptrdiff_t>(i + 2)];
+    for (std::size_t i = 0; i + 2 < mesh.triangles().size(); i += 3) {
+        const int a = mesh.triangles()[static_cast<std::ptrdiff_t>(i)];
+        const int b = mesh.triangles()[static_cast<std::ptrdiff_t>(i + 1)];
+        const int c = mesh.triangles()[static_cast<std::ptrdiff_t>(i + 2)];
         const auto at = [&](int index) {
             const std::size_t k = static_cast<std::size_t>(index) * 3;
             return btVector3(built.vertices[k], built.vertices[k + 1], built.vertices[k + 2]);

@@ -8,12 +8,17 @@ namespace salvo {
 
 class SphereCollider : public Collider {
   public:
-    float radius = 0.5f;  // local units (the object's scale applies)
+    // Local units (the object's scale applies).
+    float radius() const { return radius_; }
+    void setRadius(float radius);
 
     ColliderShape shape(Vector3 lossyScale) const override;
     const char* fieldProblem() const override;
 
     static void describe(TypeBuilder<SphereCollider>& type);
+
+  private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace salvo

@@ -14,11 +14,18 @@ namespace salvo {
 GameObject::GameObject(World& world, ObjectId id, std::string name)
     : world_(&world), id_(id), name_(std::move(name)) {}
 
+GameObject::~GameObject() {
+    tellWatcher();
+}
+
 void GameObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
         throw ScriptError(fmt::format("layer {} is not one of 0 to 31", layer));
     }
-    layer_ = layer;
+    if (layer != layer_) {
+        layer_ = layer;
+        tellWatcher();
+    }
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -67,6 +74,7 @@ void GameObject::setParent(const ObjectRef& parent, bool keepWorldPose) {
     if (newParent != nullptr) {
         newParent->children_.push_back(id_);
     }
+    transform_.markStale();
     if (keepWorldPose) {
         transform_.setPosition(position);
         transform_.setRotation(rotation);

@@ -29,6 +29,7 @@ class GameObject {
     GameObject(World& world, ObjectId id, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -86,11 +87,20 @@ class GameObject {
     bool keptAlive() const { return keepAlive_; }
     bool destroyPending() const { return destroyPending_; }
 
+    // The one watcher of this object (see ObjectWatcher in Transform.h), or null to stop watching.
+    void setWatcher(ObjectWatcher* watcher) { watcher_ = watcher; }
+    ObjectWatcher* watcher() const { return watcher_; }
+
   private:
     friend class World;
     friend class Transform;
 
     Component* componentAt(std::size_t index) const;
+    void tellWatcher() {
+        if (watcher_ != nullptr) {
+            watcher_->objectChanged(*this);
+        }
+    }
     Component* addComponentOfType(std::type_index type);
     int deliver(std::string_view operation, const Value& argument);
     template <class T>
@@ -108,6 +118,7 @@ class GameObject {
     ObjectId parent_;
     std::vector<ObjectId> children_;
     std::vector<ComponentId> components_;
+    ObjectWatcher* watcher_ = nullptr;
     Transform transform_{*this};
 };
 

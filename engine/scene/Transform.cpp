@@ -6,17 +6,54 @@
 
 namespace salvo {
 
-namespace {
-
-TransformValues worldValues(const Transform& t) {
-    return {t.position(), t.rotation(), t.lossyScale()};
-}
-
-}  // namespace
-
 const Transform* Transform::parentTransform() const {
     const GameObject* parent = owner_->world().object(owner_->parent_);
     return parent != nullptr ? &parent->transform() : nullptr;
+}
+
+// Each value exactly as a walk up the chain computes it: position = pointToWorld(parent's world values,
+// local position), rotation = parent's rotation * local rotation, scale = parent's scale * local scale.
+// The parent refreshes first, so the recursion climbs only as far as the stale part of the chain.
+void Transform::refresh() const {
+    if (const Transform* parent = parentTransform()) {
+        const TransformValues& above = parent->world();
+        world_ = {pointToWorld(above, position_), above.rotation * rotation_,
+                  Vector3::scale(above.scale, scale_)};
+    } else {
+        world_ = {position_, rotation_, scale_};
+    }
+    stale_ = false;
+}
+
+// Only a fresh transform can have fresh descendants (a refresh refreshes the chain above first), so the
+// walk down ends at any transform already stale.
+void Transform::markStale() {
+    if (stale_) {
+        return;
+    }
+    stale_ = true;
+    owner_->tellWatcher();
+    const World& world = owner_->world();
+    for (ObjectId child : owner_->children_) {
+        if (GameObject* below = world.object(child)) {
+            below->transform_.markStale();
+        }
+    }
+}
+
+void Transform::setLocalPosition(Vector3 position) {
+    position_ = position;
+    markStale();
+}
+
+void Transform::setLocalRotation(Quaternion rotation) {
+    rotation_ = rotation;
+    markStale();
+}
+
+void Transform::setLocalScale(Vector3 scale) {
+    scale_ = scale;
+    markStale();
 }
 
 Vector3 Transform::localEulerAngles() const {
@@ -24,27 +61,17 @@ Vector3 Transform::localEulerAngles() const {
 }
 
 void Transform::setLocalEulerAngles(Vector3 degrees) {
-    rotation_ = Quaternion::fromEuler(degrees);
-}
-
-Vector3 Transform::position() const {
-    const Transform* parent = parentTransform();
-    return parent != nullptr ? pointToWorld(worldValues(*parent), position_) : position_;
+    setLocalRotation(Quaternion::fromEuler(degrees));
 }
 
 void Transform::setPosition(Vector3 position) {
     const Transform* parent = parentTransform();
-    position_ = parent != nullptr ? pointToLocal(worldValues(*parent), position) : position;
-}
-
-Quaternion Transform::rotation() const {
-    const Transform* parent = parentTransform();
-    return parent != nullptr ? parent->rotation() * rotation_ : rotation_;
+    setLocalPosition(parent != nullptr ? pointToLocal(parent->world(), position) : position);
 }
 
 void Transform::setRotation(Quaternion rotation) {
     const Transform* parent = parentTransform();
-    rotation_ = parent != nullptr ? parent->rotation().conjugate() * rotation : rotation;
+    setLocalRotation(parent != nullptr ? parent->rotation().conjugate() * rotation : rotation);
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -53,11 +80,6 @@ Vector3 Transform::eulerAngles() const {
 
 void Transform::setEulerAngles(Vector3 degrees) {
     setRotation(Quaternion::fromEuler(degrees));
-}
-
-Vector3 Transform::lossyScale() const {
-    const Transform* parent = parentTransform();
-    return parent != nullptr ? Vector3::scale(parent->lossyScale(), scale_) : scale_;
 }
 
 Vector3 Transform::forward() const {
@@ -77,7 +99,7 @@ void Transform::translate(Vector3 offset, Space space) {
 void Transform::rotate(Vector3 eulerDegrees, Space space) {
     const Quaternion turn = Quaternion::fromEuler(eulerDegrees);
     if (space == Space::Self) {
-        rotation_ = rotation_ * turn;
+        setLocalRotation(rotation_ * turn);
     } else {
         setRotation(turn * rotation());
     }
@@ -86,7 +108,7 @@ void Transform::rotate(Vector3 eulerDegrees, Space space) {
 void Transform::rotate(Vector3 axis, float degrees, Space space) {
     const Quaternion turn = Quaternion::angleAxis(degrees, axis);
     if (space == Space::Self) {
-        rotation_ = rotation_ * turn;
+        setLocalRotation(rotation_ * turn);
     } else {
         setRotation(turn * rotation());
     }
@@ -100,10 +122,10 @@ void Transform::lookAt(Vector3 target, Vector3 worldUp) {
 }
 
 Vector3 Transform::transformPoint(Vector3 local) const {
-    return pointToWorld(worldValues(*this), local);
+    return pointToWorld(world(), local);
 }
-Vector3 Transform::inverseTransformPoint(Vector3 world) const {
-    return pointToLocal(worldValues(*this), world);
+Vector3 Transform::inverseTransformPoint(Vector3 point) const {
+    return pointToLocal(world(), point);
 }
 Vector3 Transform::transformDirection(Vector3 local) const {
     return rotation() * local;

@@ -59,7 +59,7 @@ class PhysicsTest : public EngineTest {
                      int layer = 0) {
         GameObject& object = place(name, position, layer);
         BoxCollider& collider = add<BoxCollider>(object);
-        collider.size = size;
+        collider.setSize(size);
         object.setActive(true);
         return collider;
     }

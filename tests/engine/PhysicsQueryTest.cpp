@@ -68,7 +68,7 @@ TEST_F(PhysicsQueryTest, LayerMaskSelectsWhatRaysHit) {
 }
 
 TEST_F(PhysicsQueryTest, QueriesHitTriggersUnlessToldNot) {
-    box("Zone", {0.f, 0.f, 5.f}).isTrigger = true;
+    box("Zone", {0.f, 0.f, 5.f}).setTrigger(true);
     engine.step();
     EXPECT_TRUE(physics->raycast(Vector3::zero(), Vector3::forward(), 30.f));
     EXPECT_EQ(physics->overlapSphere({0.f, 0.f, 5.f}, 0.5f).size(), 1u);
@@ -82,9 +82,9 @@ TEST_F(PhysicsQueryTest, HitsNameTheColliderOfABodyThatWasHit) {
     GameObject& object = place("Truck", {0.f, 0.f, 10.f});
     add<Rigidbody>(object).isKinematic = true;
     BoxCollider& front = add<BoxCollider>(object);
-    front.center = {0.f, 0.f, -2.f};
+    front.setCenter({0.f, 0.f, -2.f});
     BoxCollider& back = add<BoxCollider>(object);
-    back.center = {0.f, 0.f, 2.f};
+    back.setCenter({0.f, 0.f, 2.f});
     object.setActive(true);
 
     const std::optional<RaycastHit> hit = physics->raycast({0.f, 0.f, 20.f}, Vector3::back());
@@ -137,7 +137,7 @@ TEST_F(PhysicsQueryTest, OverlapSphereFindsCollidersWithinReach) {
     box("Far", {3.6f, 0.f, 0.f});   // 3.1
     box("Above", {0.f, 3.4f, 0.f}, Vector3::one(), 5);
     GameObject& ball = place("Ball", {-2.f, 0.f, 0.f});
-    add<SphereCollider>(ball).radius = 0.5f;  // 1.5 away
+    add<SphereCollider>(ball).setRadius(0.5f);  // 1.5 away
     ball.setActive(true);
 
     std::vector<std::string> found;
@@ -250,10 +250,10 @@ TEST_F(PhysicsQueryTest, BadDesignerSizesLeaveTheColliderOutUntilFixed) {
     EXPECT_FALSE(physics->raycast(Vector3::zero(), Vector3::forward()));
     engine.run(3);
     EXPECT_EQ(errors(), 1u);  // said once, not every frame
-    wall.size = Vector3::one();
+    wall.setSize(Vector3::one());
     engine.step();
     EXPECT_TRUE(physics->raycast(Vector3::zero(), Vector3::forward()));
-    wall.size = {1.f, 1.f, Nan};
+    wall.setSize({1.f, 1.f, Nan});
     engine.step();
     EXPECT_FALSE(physics->raycast(Vector3::zero(), Vector3::forward()));
     EXPECT_EQ(errors(), 2u);

@@ -89,15 +89,15 @@ TEST_F(PhysicsSimulationTest, LayerMatrixKeepsLayersApart) {
 
 TEST_F(PhysicsSimulationTest, TriggerReportsEachEntryOnce) {
     GameObject& zone = place("Zone", Vector3::zero());
-    add<BoxCollider>(zone).size = {2.f, 2.f, 2.f};
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    add<BoxCollider>(zone).setSize({2.f, 2.f, 2.f});
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     ContactLog& zoneLog = add<ContactLog>(zone);
     zone.setActive(true);
 
     // A kinematic ball moved by code, a static one moved by code, and a kinematic one that ignores the zone.
     const auto mover = [&](const std::string& name, float z, bool body) -> GameObject& {
         GameObject& object = place(name, {-4.f, 0.f, z});
-        add<SphereCollider>(object).radius = 0.25f;
+        add<SphereCollider>(object).setRadius(0.25f);
         if (body) {
             add<Rigidbody>(object).isKinematic = true;
         }
@@ -183,7 +183,7 @@ TEST_F(PhysicsSimulationTest, ExplosionPushesAwayFromTheShiftedCentreWithLinearF
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         GameObject& object = place("Body" + std::to_string(i), c.body + Vector3{0.f, 0.f, 100.f * i});
-        add<SphereCollider>(object).radius = 0.1f;
+        add<SphereCollider>(object).setRadius(0.1f);
         Rigidbody& body = add<Rigidbody>(object);
         body.mass = c.mass;
         body.useGravity = false;
@@ -237,7 +237,7 @@ std::vector<float> pileAfterTwoSeconds() {
     World& world = engine.world();
     GameObject& ground = *world.createObject("Floor");
     ground.transform().setPosition({0.f, -0.5f, 0.f});
-    ground.addComponent<BoxCollider>()->size = {40.f, 1.f, 40.f};
+    ground.addComponent<BoxCollider>()->setSize({40.f, 1.f, 40.f});
     std::vector<GameObject*> crates;
     for (int i = 0; i < 12; ++i) {
         GameObject& crate = *world.createObject("Crate" + std::to_string(i));

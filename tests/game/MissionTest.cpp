@@ -113,8 +113,8 @@ class MissionTest : public ::testing::Test {
     T& zone() {
         GameObject& object = place("Zone");
         BoxCollider& box = add<BoxCollider>(object);
-        box.size = {2.f, 2.f, 2.f};
-        box.isTrigger = true;
+        box.setSize({2.f, 2.f, 2.f});
+        box.setTrigger(true);
         T& trigger = add<T>(object);
         wire(trigger.OnEnterTrigger, "entered");
         object.setActive(true);
@@ -124,7 +124,7 @@ class MissionTest : public ::testing::Test {
     void walkThrough(const std::string& tag, int times = 1) {
         GameObject& walker = place("Walker", {6.f, 0.f, 0.f});
         walker.setTag(tag);
-        add<BoxCollider>(walker).size = {0.5f, 0.5f, 0.5f};
+        add<BoxCollider>(walker).setSize({0.5f, 0.5f, 0.5f});
         add<Rigidbody>(walker).isKinematic = true;
         walker.setActive(true);
         frames(2);
