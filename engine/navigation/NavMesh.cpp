@@ -91,7 +91,8 @@ std::optional<NavPath> NavMesh::findPath(const NavPoint& from, const NavPoint& t
 }
 
 std::optional<NavPath> NavMesh::pathThrough(std::span<const dtPolyRef> polygons, const NavPoint& to) const {
-    if (polygons.empty() || polygons.size() > static_cast<std::size_t>(MaxPathPolygons) || !isFinite(to.position)) {
+    if (polygons.empty() || polygons.size() > static_cast<std::size_t>(MaxPathPolygons) ||
+        !isFinite(to.position)) {
         return std::nullopt;
     }
     NavPath path;

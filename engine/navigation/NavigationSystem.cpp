@@ -187,8 +187,8 @@ bool NavigationSystem::rebuild() {
                            source_ == NavMeshSource::Built ? "built" : "loaded from cache", ms, polygons,
                            hash));
 
-    const int enrolled = static_cast<int>(
-        std::count_if(agents_.begin(), agents_.end(), [](const AgentRecord& r) { return r.agent != nullptr; }));
+    const int enrolled = static_cast<int>(std::count_if(
+        agents_.begin(), agents_.end(), [](const AgentRecord& r) { return r.agent != nullptr; }));
     const int places = std::min(crowdSettings_.maxAgents, std::max(enrolled, MinCrowdPlaces));
     crowd_ = AgentCrowd::create(*mesh_, places, crowdSettings_.maxAgents,
                                 std::max(buildSettings.agentRadius, MinCrowdRadius), problem);
@@ -280,7 +280,7 @@ void NavigationSystem::runSearches() {
             continue;
         }
         path.polygons.erase(path.polygons.begin(), from);
-        follow(r, std::move(path));
+        follow(r, path);
     }
 }
 
@@ -413,7 +413,7 @@ bool NavigationSystem::goTo(AgentRecord& r, Vector3 target) {
     return true;
 }
 
-bool NavigationSystem::follow(AgentRecord& r, NavPath path) {
+bool NavigationSystem::follow(AgentRecord& r, const NavPath& path) {
     if (!crowd_->follow(r.crowdIndex, path)) {
         return false;
     }
@@ -532,8 +532,8 @@ float NavigationSystem::remainingDistance(int slot) const {
     if (!r->remaining) {
         const Vector3 from = crowd_->location(r->crowdIndex).position;
         const Vector3 to = crowd_->corridorEnd(r->crowdIndex);
-        r->remaining =
-            mesh_->pathLength(from, to, crowd_->corridor(r->crowdIndex)).value_or(Vector3::distance(from, to));
+        r->remaining = mesh_->pathLength(from, to, crowd_->corridor(r->crowdIndex))
+                           .value_or(Vector3::distance(from, to));
     }
     return *r->remaining;
 }

@@ -116,7 +116,7 @@ class NavigationSystem : public EngineSystem {
     bool place(AgentRecord& record, Vector3 at);
     bool goTo(AgentRecord& record, Vector3 target);
     void runSearches();
-    bool follow(AgentRecord& record, NavPath path);
+    bool follow(AgentRecord& record, const NavPath& path);
     void forgetPath(AgentRecord& record);
     int slotOf(const AgentRecord& record) const;
     void syncIn(AgentRecord& record);

@@ -25,8 +25,8 @@ bool PathQueue::requestFirst(int owner, const NavPoint& from, const NavPoint& to
 
 bool PathQueue::place(int owner, const NavPoint& from, const NavPoint& to, bool first) {
     // Detour asserts on bad arguments: nothing reaches the query that is not a point of the mesh.
-    if (owner < 0 || !mesh_->isValid(from.polygon) || !mesh_->isValid(to.polygon) || !isFinite(from.position) ||
-        !isFinite(to.position)) {
+    if (owner < 0 || !mesh_->isValid(from.polygon) || !mesh_->isValid(to.polygon) ||
+        !isFinite(from.position) || !isFinite(to.position)) {
         return false;
     }
     if (static_cast<std::size_t>(owner) >= requests_.size()) {
@@ -111,7 +111,8 @@ const std::vector<PathQueue::Finished>& PathQueue::run(int& budget) {
         }
         int count = 0;
         if (dtStatusFailed(status_) ||
-            dtStatusFailed(query_->finalizeSlicedFindPath(polygons_.data(), &count, NavMesh::MaxPathPolygons)) ||
+            dtStatusFailed(
+                query_->finalizeSlicedFindPath(polygons_.data(), &count, NavMesh::MaxPathPolygons)) ||
             count <= 0) {
             finish(turn, std::nullopt);
             continue;
