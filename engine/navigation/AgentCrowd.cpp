@@ -78,7 +78,7 @@ std::unique_ptr<dtCrowd, AgentCrowd::CrowdFree> AgentCrowd::makeCrowd(NavMesh& m
 std::unique_ptr<AgentCrowd> AgentCrowd::create(NavMesh& mesh, int capacity, int limit, float maxAgentRadius,
                                                std::string& problem) {
     // Detour numbers agents in its neighbour grid with 16 bits.
-    constexpr int MostPlaces = 0xffff / GridCellsPerPlace;
+    constexpr int MostPlaces = 0xffff;
     if (capacity <= 0 || limit < capacity || limit > MostPlaces || !std::isfinite(maxAgentRadius) ||
         !(maxAgentRadius > 0.f)) {
         problem = "a crowd needs room for an agent and a positive radius";
@@ -150,7 +150,10 @@ bool AgentCrowd::makeRoom(int agents, int cells) {
     if (needed > limit_) {
         // Agents larger than the mesh's own radius may overfill the grid of a crowd at its limit; they keep
         // walking, seeing fewer neighbours, as on a crowd made that size from the start.
-        return agents <= limit_;
+        if (capacity_ < limit_) {
+            grow(limit_);
+        }
+        return agents <= capacity_;
     }
     grow(std::min(limit_, std::max(needed, 2 * capacity_)));
     return true;

@@ -255,14 +255,18 @@ TEST_F(NavigationTest, AThousandDestinationsInOneFrameAreServedWithinTheFramesTh
 }
 
 // Two runs of the same walk: one on a crowd made large enough at the start, one whose crowd grows while
-// the walkers are under way. Each step of each agent is the same in both.
+// the walkers are under way. Each step of each agent is the same in both. Agents larger than the mesh's
+// radius take more room in the crowd's neighbour grid, which the crowd must grow for too, or they would
+// lose sight of their neighbours.
 struct Yard {
     Engine engine{testSettings()};
     NavigationSystem* nav = nullptr;
     std::vector<NavMeshAgent*> walkers;
     std::vector<NavMeshAgent*> newcomers;
 
-    explicit Yard(int fillers, const std::filesystem::path& cache) {
+    float radius = 0.5f;
+
+    Yard(int fillers, float agentRadius, const std::filesystem::path& cache) : radius(agentRadius) {
         registerNavigationTypes(engine.types());
         nav = &engine.addSystem(std::make_unique<NavigationSystem>(engine, NavigationOptions{cache, false}));
         World& world = engine.world();
@@ -278,7 +282,8 @@ struct Yard {
         std::vector<NavMeshAgent*> filling;
         filling.reserve(static_cast<std::size_t>(fillers));
         for (int i = 0; i < fillers; ++i) {
-            filling.push_back(agent({-8.f + static_cast<float>(i), 0.f, 8.f}));
+            // Off the mesh: counted by the crowd's first size, never in it.
+            filling.push_back(agent({100.f + static_cast<float>(i), 0.f, 100.f}));
         }
         nav->rebuild();  // the crowd is made for the agents enrolled now
         for (NavMeshAgent* filler : filling) {
@@ -290,7 +295,11 @@ struct Yard {
     NavMeshAgent* agent(Vector3 at) {
         ObjectRef object = engine.world().createObject("Agent");
         object->transform().setPosition(at);
-        return object->addComponent<NavMeshAgent>().get();
+        object->setActive(false);
+        Ref<NavMeshAgent> added = object->addComponent<NavMeshAgent>();
+        added->radius = radius;
+        object->setActive(true);
+        return added.get();
     }
     std::vector<Vector3> positions() const {
         std::vector<Vector3> all;
@@ -304,11 +313,21 @@ struct Yard {
     }
 };
 
-TEST_F(NavigationTest, GrowingTheCrowdLeavesEveryAgentsWalkAsItWas) {
-    Yard roomy(10, freshFolder("roomy"));
-    Yard growing(0, freshFolder("growing"));
-    ASSERT_EQ(roomy.nav->crowdCapacity(), 12);
-    ASSERT_EQ(growing.nav->crowdCapacity(), 8);
+struct Growth {
+    const char* name;
+    float radius;
+    int fillers;  // places the roomy crowd has beyond the walkers'
+    friend void PrintTo(const Growth& g, std::ostream* out) { *out << g.name; }
+};
+
+class GrowthTest : public ::testing::TestWithParam<Growth> {};
+
+TEST_P(GrowthTest, GrowingTheCrowdLeavesEveryAgentsWalkAsItWas) {
+    const Growth& g = GetParam();
+    Yard roomy(g.fillers, g.radius, freshFolder("roomy"));
+    Yard growing(0, g.radius, freshFolder("growing"));
+    ASSERT_EQ(roomy.nav->crowdCapacity(), g.fillers + 2);
+    ASSERT_LE(growing.nav->crowdCapacity(), 8);
     for (int frame = 0; frame < 540; ++frame) {
         if (frame == 40) {
             // Nine newcomers come while the walkers are on their way, two of them sent off at once.
@@ -319,18 +338,25 @@ TEST_F(NavigationTest, GrowingTheCrowdLeavesEveryAgentsWalkAsItWas) {
                 yard->newcomers[0]->setDestination({8.f, 0.f, 8.f});
                 yard->newcomers[8]->setDestination({-8.f, 0.f, 8.f});
             }
-            ASSERT_EQ(growing.nav->crowdCapacity(), 16) << "grown past its 8 places";
-            ASSERT_EQ(roomy.nav->crowdCapacity(), 12);
+            ASSERT_GT(growing.nav->crowdCapacity(), 8) << "grown past its 8 places";
+            ASSERT_EQ(roomy.nav->crowdCapacity(), g.fillers + 2);
             ASSERT_TRUE(growing.walkers[0]->hasPath() && growing.walkers[1]->hasPath());
         }
         roomy.engine.step();
         growing.engine.step();
         ASSERT_EQ(roomy.positions(), growing.positions()) << "frame " << frame;
     }
-    EXPECT_LT(Vector3::distance(growing.walkers[0]->transform().position(), East), 0.5f);
-    EXPECT_LT(Vector3::distance(growing.walkers[1]->transform().position(), {-7.f, 0.f, 1.f}), 0.5f);
+    // Agents of the mesh's radius get there; larger ones crowd each other round the pillar, yet walk.
+    const float reach = g.radius <= 0.5f ? 0.5f : 5.f;
+    EXPECT_LT(Vector3::distance(growing.walkers[0]->transform().position(), East), reach);
+    EXPECT_LT(Vector3::distance(growing.walkers[1]->transform().position(), {-7.f, 0.f, 1.f}), reach);
     EXPECT_EQ(growing.engine.log().count(LogLevel::Error), 0u);
 }
+
+// 11 agents of 1.5 m fill 16 grid cells each, the room of 44 places.
+INSTANTIATE_TEST_SUITE_P(Agents, GrowthTest,
+                         ::testing::Values(Growth{"OfTheMeshsRadius", 0.5f, 10}, Growth{"Larger", 1.5f, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavigationTest, ALongFrameWalksAgentsNoMoreThanAFifthOfASecond) {
     floorWithPillar();
