@@ -85,12 +85,13 @@ struct CrowdLevel {
     CrowdPlan plan;
 };
 
-CrowdLevel crowdLevel() {
+CrowdLevel crowdLevel(int pathSearchBudget = NavigationOptions{}.pathSearchBudget) {
     CrowdLevel level;
     level.engine = std::make_unique<Engine>(benchSettings());
     registerNavigationTypes(level.engine->types());
     NavigationOptions options;
     options.useCache = false;
+    options.pathSearchBudget = pathSearchBudget;
     level.nav =
         &level.engine->addSystem(std::make_unique<NavigationSystem>(*level.engine, std::move(options)));
     buildYard(*level.engine, CrowdYard, 40);
@@ -188,18 +189,24 @@ class BareRun {
     // The alarm's requests as a caller of Detour makes them from points of the world: each point looked up
     // on the mesh (within the layer's placement extents) and handed to the crowd, which searches 8 of them
     // a little each update and finishes them through its own path queue.
-    void alarm(std::size_t first) {
+    // The time of the look-ups alone is returned.
+    std::chrono::steady_clock::duration alarm(std::size_t first) {
+        const auto started = std::chrono::steady_clock::now();
         const float extents[3] = {2.f, 2.f, 2.f};
         for (int i = 0; i < AgentCount; ++i) {
             const auto& destinations = level_.plan.destinations;
             const NavPoint& to = destinations[(first + static_cast<std::size_t>(i)) % destinations.size()];
             const float point[3] = {to.position.x, to.position.y, to.position.z};
-            dtPolyRef polygon = 0;
             float target[3] = {};
-            query_->findNearestPoly(point, extents, &filter_, &polygon, target);
-            crowd_->requestMoveTarget(agents_[i], polygon, target);
+            query_->findNearestPoly(point, extents, &filter_, &polygons_[i], target);
             targets_[i] = {target[0], target[1], target[2]};
         }
+        const auto lookedUp = std::chrono::steady_clock::now();
+        for (int i = 0; i < AgentCount; ++i) {
+            const float target[3] = {targets_[i].x, targets_[i].y, targets_[i].z};
+            crowd_->requestMoveTarget(agents_[i], polygons_[i], target);
+        }
+        return lookedUp - started;
     }
     // Every agent has its whole path (or the crowd gave up on it).
     bool settled() const {
@@ -224,6 +231,7 @@ class BareRun {
     dtCrowd* crowd_;
     dtNavMeshQuery* query_;
     dtQueryFilter filter_;
+    std::vector<dtPolyRef> polygons_ = std::vector<dtPolyRef>(AgentCount);
     std::vector<int> agents_;
     std::vector<Vector3> targets_;
     std::size_t next_ = 0;
@@ -325,9 +333,10 @@ BENCHMARK(BM_CrowdEngineFrame)->Unit(benchmark::kMillisecond)->Iterations(Measur
 // An alarm: every one of the 1,000 walking agents is sent somewhere new in one frame. Timed: that frame
 // (the 1,000 destinations and the update after them), through the layer and through Detour's crowd, each
 // on its own, in the same loop. Counted, untimed: the frames until every agent has its whole path. Each
-// pass raises the alarm anew on agents still walking from the last one.
-void BM_AlarmLayerOverBare(benchmark::State& state) {
-    CrowdLevel level = crowdLevel();
+// pass raises the alarm anew on agents still walking from the last one. The second form gives the layer
+// a budget no alarm exhausts: every search done in the alarm's frame, as the layer did before it queued.
+void alarmLayerOverBare(benchmark::State& state, int pathSearchBudget) {
+    CrowdLevel level = crowdLevel(pathSearchBudget);
     LayerRun layer(level);
     BareRun bare(level);
     for (int i = 0; i < WarmUpFrames; ++i) {
@@ -337,6 +346,7 @@ void BM_AlarmLayerOverBare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::duration layerTime{};
     Clock::duration bareTime{};
+    Clock::duration lookUpTime{};  // of bareTime: finding the 1,000 points on the mesh
     double layerFrames = 0.0;
     double bareFrames = 0.0;
     constexpr int MostFrames = 2000;
@@ -347,7 +357,7 @@ void BM_AlarmLayerOverBare(benchmark::State& state) {
         layer.alarm(first);
         layer.frame();
         const auto t1 = Clock::now();
-        bare.alarm(first);
+        lookUpTime += bare.alarm(first);
         bare.frame();
         const auto t2 = Clock::now();
         layerTime += t1 - t0;
@@ -369,13 +379,23 @@ void BM_AlarmLayerOverBare(benchmark::State& state) {
     const double alarms = static_cast<double>(state.iterations());
     state.counters["layer_ms"] = std::chrono::duration<double, std::milli>(layerTime).count() / alarms;
     state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bareTime).count() / alarms;
+    state.counters["bare_lookup_ms"] = std::chrono::duration<double, std::milli>(lookUpTime).count() / alarms;
     state.counters["ratio"] =
         std::chrono::duration<double>(layerTime).count() / std::chrono::duration<double>(bareTime).count();
     // Frames after the alarm's own until the last agent has its path.
     state.counters["layer_frames"] = layerFrames / alarms;
     state.counters["bare_frames"] = bareFrames / alarms;
 }
+
+void BM_AlarmLayerOverBare(benchmark::State& state) {
+    alarmLayerOverBare(state, NavigationOptions{}.pathSearchBudget);
+}
 BENCHMARK(BM_AlarmLayerOverBare)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_AlarmSearchedAtOnceOverBare(benchmark::State& state) {
+    alarmLayerOverBare(state, 1 << 30);
+}
+BENCHMARK(BM_AlarmSearchedAtOnceOverBare)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // Three agents walking the yard: a frame through the layer, whose crowd has as many places as it needs
 // (8 at least), against Detour's crowd of 8 places and of the 1,024 places the layer used to make whatever
