@@ -1,8 +1,13 @@
 #pragma once
 // The agents walking on one navigation mesh, moved together by Detour's crowd: each follows its path
 // corridor, steers around the others and brakes with its own acceleration. A path is handed over whole
-// (computed at once by NavMesh::findPath) rather than queued, so an agent has its path on the same frame
-// it was asked for. Every call checks its arguments before Detour sees them.
+// (searched by the navigation system's PathQueue) rather than asked of the crowd's own request machinery,
+// which would walk agents along a guessed partial path meanwhile. Every call checks its arguments before
+// Detour sees them.
+//
+// The crowd has as many places as it needs and grows, up to its limit, when more agents come: a Detour
+// crowd scans all its places every update, so a few agents on a crowd made for a thousand pay for the
+// thousand. Growing moves every agent to the same place of a larger crowd with its whole state (see grow).
 
 #include <memory>
 #include <optional>
@@ -29,8 +34,9 @@ struct CrowdAgentParams {
 
 class AgentCrowd {
   public:
-    // Null, with the reason, when Detour cannot make a crowd of that capacity on the mesh.
-    static std::unique_ptr<AgentCrowd> create(NavMesh& mesh, int capacity, float maxAgentRadius,
+    // A crowd of `capacity` places that may grow to `limit`. Null, with the reason, when Detour cannot make
+    // it on the mesh.
+    static std::unique_ptr<AgentCrowd> create(NavMesh& mesh, int capacity, int limit, float maxAgentRadius,
                                               std::string& problem);
     AgentCrowd(const AgentCrowd&) = delete;
     AgentCrowd& operator=(const AgentCrowd&) = delete;
@@ -42,10 +48,11 @@ class AgentCrowd {
     static void configure(dtCrowd& crowd);
 
     int capacity() const { return capacity_; }
+    int limit() const { return limit_; }
     NavMesh& mesh() { return *mesh_; }
 
-    // Places an agent at a point on the mesh (see NavMesh::nearest). Its index, or -1 when the crowd is full
-    // or the point is not on the mesh.
+    // Places an agent at a point on the mesh (see NavMesh::nearest), growing the crowd when it is full. Its
+    // index, or -1 when the crowd is at its limit or the point is not on the mesh.
     int add(const NavPoint& at, const CrowdAgentParams& params);
     void remove(int index);
     bool setParams(int index, const CrowdAgentParams& params);
@@ -69,15 +76,30 @@ class AgentCrowd {
     Vector3 corridorEnd(int index) const;
 
   private:
+    // dtCrowd's neighbour grid holds four cells' worth of entries for each place of the crowd.
+    static constexpr int GridCellsPerPlace = 4;
+
     AgentCrowd() = default;
     const dtCrowdAgent* agent(int index) const;
+    // Makes room for `agents` agents that cover `cells` cells of the neighbour grid; false when that is
+    // more than the limit allows.
+    bool makeRoom(int agents, int cells);
+    void grow(int capacity);
+    // Cells of the crowd's neighbour grid an agent of this radius lands in, at most.
+    int cellsOf(float radius) const;
 
     struct CrowdFree {
         void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
     };
+    static std::unique_ptr<dtCrowd, CrowdFree> makeCrowd(NavMesh& mesh, int capacity, float maxAgentRadius);
+
     NavMesh* mesh_ = nullptr;
     std::unique_ptr<dtCrowd, CrowdFree> crowd_;
     int capacity_ = 0;
+    int limit_ = 0;
+    float maxAgentRadius_ = 0.f;
+    int agents_ = 0;  // active
+    int cells_ = 0;   // grid cells the active agents may land in
 };
 
 }  // namespace salvo

@@ -9,8 +9,6 @@ namespace salvo {
 
 namespace {
 
-// Search nodes of one path query; enough for paths across a large level.
-constexpr int QueryNodes = 8192;
 constexpr int MaxCorners = 256;
 
 }  // namespace
@@ -40,7 +38,7 @@ std::unique_ptr<NavMesh> NavMesh::create(NavMeshBlob data, std::string& problem)
         problem = fmt::format("Detour refused the mesh (status {:#x})", status);
         return nullptr;
     }
-    if (dtStatusFailed(mesh->query_->init(mesh->mesh_.get(), QueryNodes))) {
+    if (dtStatusFailed(mesh->query_->init(mesh->mesh_.get(), SearchNodes))) {
         problem = "Detour could not make a query for the mesh";
         return nullptr;
     }
@@ -89,13 +87,23 @@ std::optional<NavPath> NavMesh::findPath(const NavPoint& from, const NavPoint& t
     if (dtStatusFailed(status) || count <= 0) {
         return std::nullopt;
     }
+    return pathThrough({buffer.data(), static_cast<std::size_t>(count)}, to);
+}
+
+std::optional<NavPath> NavMesh::pathThrough(std::span<const dtPolyRef> polygons, const NavPoint& to) const {
+    if (polygons.empty() || polygons.size() > static_cast<std::size_t>(MaxPathPolygons) ||
+        !isFinite(to.position)) {
+        return std::nullopt;
+    }
     NavPath path;
-    path.polygons.assign(buffer.begin(), buffer.begin() + count);
+    path.polygons.assign(polygons.begin(), polygons.end());
     path.end = to.position;
     path.partial = path.polygons.back() != to.polygon;
     if (path.partial) {
+        const float end[3] = {to.position.x, to.position.y, to.position.z};
         float closest[3] = {};
-        if (dtStatusFailed(query_->closestPointOnPoly(path.polygons.back(), end, closest, nullptr))) {
+        if (!isValid(path.polygons.back()) ||
+            dtStatusFailed(query_->closestPointOnPoly(path.polygons.back(), end, closest, nullptr))) {
             return std::nullopt;
         }
         path.end = {closest[0], closest[1], closest[2]};

@@ -33,6 +33,8 @@ class NavMesh {
   public:
     // The crowd's path corridors hold 256 polygons; a path stays below that.
     static constexpr int MaxPathPolygons = 255;
+    // Search nodes of one path query; enough for paths across a large level.
+    static constexpr int SearchNodes = 8192;
 
     // Takes over the bytes; null, with the reason, when they are not a safe Detour tile or Detour refuses
     // them.
@@ -48,6 +50,10 @@ class NavMesh {
     // The closest point of the mesh within the box of these half extents around the position.
     std::optional<NavPoint> nearest(Vector3 position, Vector3 halfExtents) const;
     std::optional<NavPath> findPath(const NavPoint& from, const NavPoint& to) const;
+    // The path a search found, polygons from the start's on (Detour's result, at most MaxPathPolygons), to
+    // the point asked for: its end is that point, or the nearest point of the last polygon when the search
+    // did not reach the point's own.
+    std::optional<NavPath> pathThrough(std::span<const dtPolyRef> polygons, const NavPoint& to) const;
     // Length of the straightened path from `from` to `to` through the polygons.
     std::optional<float> pathLength(Vector3 from, Vector3 to, std::span<const dtPolyRef> polygons) const;
     bool isValid(dtPolyRef polygon) const;

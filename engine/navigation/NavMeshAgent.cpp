@@ -61,6 +61,10 @@ bool NavMeshAgent::hasPath() const {
     return enrollment_.system != nullptr && enrollment_.system->hasPath(enrollment_.slot);
 }
 
+bool NavMeshAgent::pathPending() const {
+    return enrollment_.system != nullptr && enrollment_.system->pathPending(enrollment_.slot);
+}
+
 float NavMeshAgent::remainingDistance() const {
     return enrollment_.system != nullptr ? enrollment_.system->remainingDistance(enrollment_.slot) : 0.f;
 }

@@ -10,6 +10,7 @@
 namespace salvo {
 
 struct CrowdSettings {
+    // Agents on the mesh at once, at most; the crowd is made for the agents there are and grows to this.
     int maxAgents = 1024;
     // Half extents of the box searched for the mesh around an agent being placed or a destination.
     Vector3 placementExtents{2.f, 2.f, 2.f};

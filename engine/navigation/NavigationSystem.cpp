@@ -18,9 +18,16 @@ namespace salvo {
 
 namespace {
 
-// A long frame is walked in steps no longer than this, so agents do not overshoot corners.
+// A frame is walked in crowd updates of at most 1/30 s, so agents do not overshoot corners, and in no
+// more than two: each update costs the same however short, so a long frame walked in many would make the
+// next frame long as well, and so on. Frames up to 1/15 s (15 frames a second) walk all of their time in
+// steps of 1/30 s or less; longer ones in two longer steps, up to 0.1 s each, and beyond 0.2 s a frame
+// the agents fall behind the clock rather than take longer to update.
 constexpr double MaxCrowdStep = 1.0 / 30.0;
-constexpr int MaxCrowdSteps = 8;
+constexpr int MaxCrowdSteps = 2;
+constexpr double LongestCrowdStep = 0.1;
+// The first crowd has room for this many agents at least; it grows as more come.
+constexpr int MinCrowdPlaces = 8;
 // How close to the end of its path an agent with no stopping distance counts as there. The crowd slows
 // agents down over their last two radii, so they approach the end without ever quite landing on it.
 constexpr float ArrivalTolerance = 0.1f;
@@ -41,7 +48,12 @@ CrowdAgentParams paramsOf(const NavMeshAgent& agent, bool stopped) {
 }  // namespace
 
 NavigationSystem::NavigationSystem(Engine& engine, NavigationOptions options)
-    : engine_(engine), options_(std::move(options)) {}
+    : engine_(engine), options_(std::move(options)) {
+    if (options_.pathSearchBudget <= 0) {
+        options_.pathSearchBudget = NavigationOptions{}.pathSearchBudget;
+    }
+    budget_ = options_.pathSearchBudget;
+}
 
 NavigationSystem::~NavigationSystem() {
     // Agents outlive the systems at shutdown; they must not call back into this one.
@@ -80,13 +92,27 @@ NavMeshInput NavigationSystem::gatherInput() const {
 }
 
 void NavigationSystem::dropMesh() {
+    paths_.reset();
     crowd_.reset();
     mesh_.reset();
     source_ = NavMeshSource::None;
     for (AgentRecord& r : agents_) {
         r.crowdIndex = -1;
-        r.hasPath = false;
+        forgetPath(r);
     }
+}
+
+void NavigationSystem::forgetPath(AgentRecord& r) {
+    if (paths_ != nullptr && r.pathPending) {
+        paths_->cancel(slotOf(r));
+    }
+    r.hasPath = false;
+    r.pathPending = false;
+    r.remaining.reset();
+}
+
+int NavigationSystem::slotOf(const AgentRecord& r) const {
+    return static_cast<int>(&r - agents_.data());
 }
 
 bool NavigationSystem::rebuild() {
@@ -100,7 +126,8 @@ bool NavigationSystem::rebuild() {
     // Agents on their way keep going there on the new mesh.
     std::vector<std::optional<Vector3>> onTheirWay(agents_.size());
     for (std::size_t i = 0; i < agents_.size(); ++i) {
-        if (agents_[i].agent != nullptr && agents_[i].crowdIndex >= 0 && agents_[i].hasPath) {
+        if (agents_[i].agent != nullptr && agents_[i].crowdIndex >= 0 &&
+            (agents_[i].hasPath || agents_[i].pathPending)) {
             onTheirWay[i] = agents_[i].destination;
         }
     }
@@ -160,9 +187,16 @@ bool NavigationSystem::rebuild() {
                            source_ == NavMeshSource::Built ? "built" : "loaded from cache", ms, polygons,
                            hash));
 
-    crowd_ = AgentCrowd::create(*mesh_, crowdSettings_.maxAgents,
+    const int enrolled = static_cast<int>(std::count_if(
+        agents_.begin(), agents_.end(), [](const AgentRecord& r) { return r.agent != nullptr; }));
+    const int places = std::min(crowdSettings_.maxAgents, std::max(enrolled, MinCrowdPlaces));
+    crowd_ = AgentCrowd::create(*mesh_, places, crowdSettings_.maxAgents,
                                 std::max(buildSettings.agentRadius, MinCrowdRadius), problem);
-    if (crowd_ == nullptr) {
+    if (crowd_ != nullptr) {
+        paths_ = PathQueue::create(*mesh_, problem);
+    }
+    if (crowd_ == nullptr || paths_ == nullptr) {
+        crowd_.reset();
         log.error(fmt::format("navigation agents cannot walk: {}", problem));
         return true;
     }
@@ -188,10 +222,24 @@ int NavigationSystem::agentsOnMesh() const {
                                           [](const AgentRecord& r) { return r.crowdIndex >= 0; }));
 }
 
+int NavigationSystem::pathsPending() const {
+    return paths_ != nullptr ? paths_->size() : 0;
+}
+
+int NavigationSystem::crowdCapacity() const {
+    return crowd_ != nullptr ? crowd_->capacity() : 0;
+}
+
 // --- Frames ---
 
 void NavigationSystem::update(double seconds) {
-    if (crowd_ == nullptr || !std::isfinite(seconds) || !(seconds > 0.0)) {
+    // The budget is the frame's, whatever its length, and what a frame leaves is not carried over.
+    budget_ = options_.pathSearchBudget;
+    if (crowd_ == nullptr) {
+        return;
+    }
+    if (!std::isfinite(seconds) || !(seconds > 0.0)) {
+        runSearches();  // with time standing, searches still end; their agents walk when it goes on
         return;
     }
     for (AgentRecord& r : agents_) {
@@ -199,8 +247,9 @@ void NavigationSystem::update(double seconds) {
             syncIn(r);
         }
     }
+    runSearches();
     const int steps = std::clamp(static_cast<int>(std::ceil(seconds / MaxCrowdStep)), 1, MaxCrowdSteps);
-    const auto step = static_cast<float>(seconds / steps);
+    const auto step = static_cast<float>(std::min(seconds / steps, LongestCrowdStep));
     for (int i = 0; i < steps; ++i) {
         crowd_->update(step);
     }
@@ -208,6 +257,30 @@ void NavigationSystem::update(double seconds) {
         if (r.agent != nullptr && r.crowdIndex >= 0) {
             syncOut(r, static_cast<float>(seconds));
         }
+    }
+}
+
+void NavigationSystem::runSearches() {
+    if (paths_->size() == 0) {
+        return;
+    }
+    for (const PathQueue::Finished& done : paths_->run(budget_)) {
+        AgentRecord& r = agents_[static_cast<std::size_t>(done.owner)];
+        r.pathPending = false;
+        if (!done.path) {
+            continue;  // no way from where the agent stands: it stays without a path
+        }
+        NavPath path = *done.path;
+        // The agent may have been pushed onto another polygon while it waited: a path through it walks on
+        // from there, any other is searched again from where it is, ahead of the others waiting.
+        const NavPoint at = crowd_->location(r.crowdIndex);
+        const auto from = std::find(path.polygons.begin(), path.polygons.end(), at.polygon);
+        if (from == path.polygons.end()) {
+            r.pathPending = paths_->requestFirst(done.owner, at, r.requested);
+            continue;
+        }
+        path.polygons.erase(path.polygons.begin(), from);
+        follow(r, path);
     }
 }
 
@@ -259,6 +332,7 @@ void NavigationSystem::syncOut(AgentRecord& r, float seconds) {
                                                         turnRate * seconds));
     }
     r.placedAt = transform.position();
+    r.remaining.reset();
 
     if (r.hasPath && !crowd_->following(r.crowdIndex)) {
         r.hasPath = false;  // the crowd lost the path and could not find another
@@ -278,7 +352,7 @@ bool NavigationSystem::place(AgentRecord& r, Vector3 at) {
         crowd_->remove(r.crowdIndex);
     }
     r.crowdIndex = -1;
-    r.hasPath = false;
+    forgetPath(r);
     r.hasDestination = false;
     r.placedAt = at;
     if (crowd_ == nullptr || !isFinite(at)) {
@@ -296,7 +370,7 @@ bool NavigationSystem::place(AgentRecord& r, Vector3 at) {
     if (r.crowdIndex < 0) {
         engine_.log().error(fmt::format(
             "NavMeshAgent on '{}' stays off the navigation mesh: all {} places of the crowd are taken",
-            nameOf(*r.agent), crowd_->capacity()));
+            nameOf(*r.agent), crowd_->limit()));
         return false;
     }
     r.applied = params;
@@ -312,13 +386,41 @@ bool NavigationSystem::goTo(AgentRecord& r, Vector3 target) {
     if (!to) {
         return false;
     }
-    const std::optional<NavPath> path = mesh_->findPath(crowd_->location(r.crowdIndex), *to);
-    if (!path || !crowd_->follow(r.crowdIndex, *path)) {
+    const int slot = slotOf(r);
+    const NavPoint from = crowd_->location(r.crowdIndex);
+    // Searched at once when nothing waits before it and the frame has budget left; a search waiting
+    // already takes the new destination and keeps its turn.
+    const bool now = !r.pathPending && paths_->size() == 0 && budget_ > 0;
+    if (!paths_->request(slot, from, *to)) {
+        return false;
+    }
+    r.requested = *to;
+    if (now) {
+        const std::vector<PathQueue::Finished>& done = paths_->run(budget_);
+        if (!done.empty()) {
+            // Nothing else was waiting: this is the one. Without a way there the agent keeps its path.
+            return done.front().path && follow(r, *done.front().path);
+        }
+    }
+    if (!r.pathPending) {
+        crowd_->clearPath(r.crowdIndex);
+        r.hasPath = false;
+        r.pathPending = true;
+        r.remaining.reset();
+    }
+    r.hasDestination = true;
+    r.destination = to->position;
+    return true;
+}
+
+bool NavigationSystem::follow(AgentRecord& r, const NavPath& path) {
+    if (!crowd_->follow(r.crowdIndex, path)) {
         return false;
     }
     r.hasDestination = true;
-    r.destination = path->end;
+    r.destination = path.end;
     r.hasPath = true;
+    r.remaining.reset();
     return true;
 }
 
@@ -359,6 +461,7 @@ void NavigationSystem::withdraw(int slot) {
     if (crowd_ != nullptr) {
         crowd_->remove(r->crowdIndex);
     }
+    forgetPath(*r);
     *r = AgentRecord{};
     freeSlots_.push_back(slot);
 }
@@ -416,14 +519,23 @@ bool NavigationSystem::hasPath(int slot) const {
     return r != nullptr && r->crowdIndex >= 0 && r->hasPath;
 }
 
+bool NavigationSystem::pathPending(int slot) const {
+    const AgentRecord* r = record(slot);
+    return r != nullptr && r->crowdIndex >= 0 && r->pathPending;
+}
+
 float NavigationSystem::remainingDistance(int slot) const {
     const AgentRecord* r = record(slot);
     if (r == nullptr || r->crowdIndex < 0 || !r->hasPath) {
         return 0.f;
     }
-    const Vector3 from = crowd_->location(r->crowdIndex).position;
-    const Vector3 to = crowd_->corridorEnd(r->crowdIndex);
-    return mesh_->pathLength(from, to, crowd_->corridor(r->crowdIndex)).value_or(Vector3::distance(from, to));
+    if (!r->remaining) {
+        const Vector3 from = crowd_->location(r->crowdIndex).position;
+        const Vector3 to = crowd_->corridorEnd(r->crowdIndex);
+        r->remaining = mesh_->pathLength(from, to, crowd_->corridor(r->crowdIndex))
+                           .value_or(Vector3::distance(from, to));
+    }
+    return *r->remaining;
 }
 
 bool NavigationSystem::isOnNavMesh(int slot) const {
@@ -456,7 +568,7 @@ void NavigationSystem::resetPath(int slot) {
         return;
     }
     crowd_->clearPath(r->crowdIndex);
-    r->hasPath = false;
+    forgetPath(*r);
 }
 
 }  // namespace salvo

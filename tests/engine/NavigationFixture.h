@@ -1,6 +1,7 @@
 #pragma once
 // A small level for the navigation tests: an engine with the navigation system (its cache in a fresh
-// folder), a 20 x 20 m floor whose top is at y = 0, and a 4 x 4 m pillar in its middle.
+// folder, the path search budget a test asks for), a 20 x 20 m floor whose top is at y = 0, and a 4 x 4 m
+// pillar in its middle.
 
 #include <unistd.h>
 
@@ -31,10 +32,12 @@ inline std::filesystem::path freshFolder(const std::string& label) {
 
 class NavigationTest : public EngineTest {
   protected:
-    NavigationTest() : cacheDir(freshFolder("cache")) {
+    explicit NavigationTest(int pathSearchBudget = NavigationOptions{}.pathSearchBudget)
+        : cacheDir(freshFolder("cache")) {
         registerNavigationTypes(engine.types());
-        nav =
-            &engine.addSystem(std::make_unique<NavigationSystem>(engine, NavigationOptions{cacheDir, true}));
+        NavigationOptions options{cacheDir, true};
+        options.pathSearchBudget = pathSearchBudget;
+        nav = &engine.addSystem(std::make_unique<NavigationSystem>(engine, std::move(options)));
     }
     ~NavigationTest() override {
         std::error_code ignored;
@@ -64,6 +67,15 @@ class NavigationTest : public EngineTest {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) {
             engine.step();
         }
+    }
+    // Frames until no path search waits, at most `most`.
+    int framesUntilSettled(int most) {
+        int frames = 0;
+        while (nav->pathsPending() > 0 && frames < most) {
+            engine.step();
+            ++frames;
+        }
+        return frames;
     }
     bool logged(LogLevel level, std::string_view text) const {
         return const_cast<Engine&>(engine).log().contains(level, text);
