@@ -14,7 +14,8 @@ void DemoWanderer::start() {
 
 void DemoWanderer::update() {
     NavMeshAgent& agent = gameObject().getComponent<NavMeshAgent>().require();
-    if (!agent.isOnNavMesh()) {
+    // A destination still being searched is no reason to pick another.
+    if (!agent.isOnNavMesh() || agent.pathPending()) {
         return;
     }
     if (!agent.hasPath() || agent.remainingDistance() <= arrivalDistance) {
