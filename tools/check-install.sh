@@ -4,10 +4,12 @@
 # and makes the Debian package, removes the copy, then runs the installed program from another folder, and
 # the same for the package's files unpacked with dpkg-deb -x (put somewhere else than the package says).
 # Also checks the package's Depends field names the libraries the program links.
-# Usage: check-install.sh [JOBS]   (the package is not installed: that would change the machine)
+# Usage: check-install.sh [JOBS] [KEEP_DIR]   (the package is not installed: that would change the machine;
+# it is copied to KEEP_DIR when one is named)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${1:-$(nproc)}"
+keep="${2:-}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/salvo-install-check.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
@@ -43,6 +45,10 @@ echo "check-install: built in ${built} s, installed and packaged in $((SECONDS -
 for f in bin/salvo share/salvo/content/build.json share/doc/salvo/README.md; do
     [ -e "$work/prefix/$f" ] || fail "the install lacks $f"
 done
+# The source tree's folder has no business in the program: it is gone now, and on a player's machine.
+if grep -aqF "$copy/content" "$work/prefix/bin/salvo"; then
+    fail "the installed program names the source tree's content folder $copy/content"
+fi
 
 # Runs the program at $1 from a folder of its own, with no SALVO_CONTENT, as a player would.
 check_program() {
@@ -73,3 +79,6 @@ done
 echo "check-install: $(basename "$deb") Depends: $depends"
 dpkg-deb -x "$deb" "$work/unpacked"
 check_program "$work/unpacked/usr/bin/salvo" "unpacked from $(basename "$deb")"
+if [ -n "$keep" ]; then
+    cp "$deb" "$keep/"
+fi
