@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/BuildInfo.h"
 #include "app/CommandArguments.h"
 #include "app/PlayCommand.h"
 #include "app/ReplayCommand.h"
@@ -15,7 +16,7 @@ constexpr const char* Usage =
     "  play [SCENE]     run a scene headless for some frames or seconds (default: Demo, 10 s)\n"
     "  replay FILE      run a recorded run again and compare it frame by frame (play --record)\n"
     "  validate [FILE]  check the content folder's scenes and templates, or the files named\n"
-    "Run 'salvo COMMAND --help' for a command's options.\n";
+    "Run 'salvo COMMAND --help' for a command's options, 'salvo --version' for the version.\n";
 
 }  // namespace
 
@@ -34,6 +35,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (command == "validate") {
         return runValidate(rest, out, err);
+    }
+    if (command == "--version" || command == "version") {
+        out << versionText();
+        return ExitOk;
     }
     if (command == "--help" || command == "-h" || command == "help") {
         out << Usage;

@@ -3,6 +3,7 @@
 //
 //   salvo play ...       run a scene headless (see PlayCommand.h)
 //   salvo validate ...   check designer data (see ValidateCommand.h)
+//   salvo --version      the version, and the libraries' it was built with (see BuildInfo.h)
 
 #include <ostream>
 #include <string>

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
+#include "app/ContentFolder.h"
 #include "app/InputTimeline.h"
 #include "app/InputTimelineSystem.h"
 #include "app/LevelReport.h"
@@ -73,7 +74,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
     std::string store;
     std::string input;
     std::string trace;
-    std::string content = options.content.string();
+    std::string content;
 
     CLI::App app{"Loads a scene by name and runs it headless, then prints a summary.", std::string(Command)};
     app.add_option("SCENE", options.scene, "the scene to load, by name (default: Demo)");
@@ -106,7 +107,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
     CLI::Option* traceOption =
         app.add_option("--trace", trace, "write what happens to this file, one JSON object per line")
             ->type_name("FILE");
-    app.add_option("--content", content, "the content folder (default: the game's own)")->type_name("DIR");
+    CLI::Option* contentOption = app.add_option("--content", content, contentOptionHelp())->type_name("DIR");
     app.add_option("--remote-config", options.remoteConfig,
                    "where the remote configuration comes from: a JSON file (a path without \"://\"; "
                    "relative: inside the content folder) or an http:// or https:// address; other "
@@ -248,14 +249,16 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
         options.snapshots.push_back({*seconds, each.substr(colon + 1)});
     }
     options.record = record;
-    if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
-        return badArguments(err, Command, fmt::format("the content folder {} does not exist", content));
+    const std::variant<ContentFolder, std::string> folder = findContentFolder(
+        contentSearchHere(contentOption->count() > 0 ? std::optional(content) : std::nullopt));
+    if (const std::string* problem = std::get_if<std::string>(&folder)) {
+        return badArguments(err, Command, *problem);
     }
     options.inMemoryStore = storeOption->count() > 0 && store.empty();
     options.store = store;
     options.input = input;
     options.trace = trace;
-    options.content = content;
+    options.content = std::get<ContentFolder>(folder).folder;
     return options;
 }
 

@@ -182,15 +182,18 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
-    EngineSettings settings;
-    settings.step = options.step;
-    settings.seed = options.seed;
-    // An empty path is the engine's in-memory store.
-    settings.storePath = options.inMemoryStore || options.presetStore ? std::filesystem::path()
-                         : options.store.empty()                      ? PreferenceStore::defaultPath()
-                                                                      : options.store;
-    settings.contentDir = options.content;
-    settings.logStream = &err;
+    // Built with the content folder named, so that the engine's default folder (the source tree's, for the
+    // tests) is not even built into a program that may be installed anywhere.
+    const EngineSettings settings{
+        .step = options.step,
+        .seed = options.seed,
+        // An empty path is the engine's in-memory store.
+        .storePath = options.inMemoryStore || options.presetStore ? std::filesystem::path()
+                     : options.store.empty()                      ? PreferenceStore::defaultPath()
+                                                                  : options.store,
+        .contentDir = options.content,
+        .logStream = &err,
+    };
     RunObserver observer(writer.get());
     Engine engine(settings);
     // Lines logged while the engine was made (opening the store) came before any observer could see them.

@@ -40,7 +40,7 @@ struct PlayOptions {
     bool inMemoryStore = false;  // --store ""
     std::filesystem::path input;
     std::filesystem::path trace;
-    std::filesystem::path content = SALVO_CONTENT_DIR;
+    std::filesystem::path content;  // the content folder, as the commands find it (ContentFolder.h)
     std::string remoteConfig = std::string(RemoteConfigSettings::DefaultSource);
     std::string storePage;
     bool strict = false;

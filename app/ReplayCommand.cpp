@@ -1,10 +1,13 @@
 #include "app/ReplayCommand.h"
 
+#include <filesystem>
 #include <sstream>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
+#include "app/ContentFolder.h"
 #include "app/PlaySession.h"
 #include "app/ReplayCheck.h"
 #include "app/ReplayFile.h"
@@ -20,14 +23,21 @@ constexpr std::string_view Command = "salvo replay";
 
 int runReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string file;
-    std::string content = SALVO_CONTENT_DIR;
+    std::string contentText;
     CLI::App app{"Runs a recorded run again and compares it frame by frame with the recording.",
                  std::string(Command)};
     app.add_option("FILE", file, "the recording (salvo play --record FILE)")->required()->type_name("FILE");
-    app.add_option("--content", content, "the content folder (default: the game's own)")->type_name("DIR");
+    CLI::Option* contentOption =
+        app.add_option("--content", contentText, contentOptionHelp())->type_name("DIR");
     if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
         return *exit;
     }
+    const std::variant<ContentFolder, std::string> found = findContentFolder(
+        contentSearchHere(contentOption->count() > 0 ? std::optional(contentText) : std::nullopt));
+    if (const std::string* problem = std::get_if<std::string>(&found)) {
+        return badArguments(err, Command, *problem);
+    }
+    const std::filesystem::path content = std::get<ContentFolder>(found).folder;
     std::string problem;
     std::optional<ReplayReader> reader = ReplayReader::open(file, problem);
     if (!reader) {

@@ -1,10 +1,12 @@
 #include "app/ValidateCommand.h"
 
 #include <filesystem>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
+#include "app/ContentFolder.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -40,17 +42,21 @@ std::size_t contentFileCount(const std::filesystem::path& content) {
 
 int runValidate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> files;
-    std::string content = SALVO_CONTENT_DIR;
+    std::string contentText;
     CLI::App app{"Checks scene and template files without running them.", std::string(Command)};
     app.add_option("FILE", files, "scene files to check (default: the whole content folder)")
         ->check(CLI::ExistingFile);
-    app.add_option("--content", content, "the content folder (default: the game's own)")->type_name("DIR");
+    CLI::Option* contentOption =
+        app.add_option("--content", contentText, contentOptionHelp())->type_name("DIR");
     if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
         return *exit;
     }
-    if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
-        return badArguments(err, Command, fmt::format("the content folder {} does not exist", content));
+    const std::variant<ContentFolder, std::string> found = findContentFolder(
+        contentSearchHere(contentOption->count() > 0 ? std::optional(contentText) : std::nullopt));
+    if (const std::string* problem = std::get_if<std::string>(&found)) {
+        return badArguments(err, Command, *problem);
     }
+    const std::filesystem::path content = std::get<ContentFolder>(found).folder;
 
     TypeRegistry types;
     registerAllTypes(types);

@@ -8,6 +8,7 @@ packages=(
     nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
     libbullet-dev librecast-dev libcurl4-openssl-dev libcpp-httplib-dev
     clang-19 clang-tidy-19 libclang-rt-19-dev
+    dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps computes the package's dependencies
 )
 
 missing=()
