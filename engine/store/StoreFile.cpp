@@ -87,7 +87,7 @@ std::optional<std::filesystem::path> freeNameBeside(const std::filesystem::path&
                                                     std::string_view label) {
     const std::string prefix = "." + std::string(label) + "-";
     for (int n = 1; n <= MaxCopiesBeside; ++n) {
-        const std::filesystem::path target = withSuffix(path, prefix + std::to_string(n));
+        std::filesystem::path target = withSuffix(path, prefix + std::to_string(n));
         if (!anythingAt(target) && !anythingAt(withSuffix(target, "-journal")) &&
             !anythingAt(withSuffix(target, "-wal")) && !anythingAt(withSuffix(target, "-shm"))) {
             return target;

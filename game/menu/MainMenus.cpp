@@ -170,7 +170,7 @@ void MainMenus::Rate_Us() {
                                                     : std::string(GameSettings::DefaultStorePage));
 }
 
-void MainMenus::GameLink(std::string link) {
+void MainMenus::GameLink(const std::string& link) {
     playClick();
     // Only http and https addresses are opened; anything else is one warning line.
     engine().platform().openUrl(link);

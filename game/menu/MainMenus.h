@@ -66,7 +66,7 @@ class MainMenus : public Behaviour {
     void StartGame();
     void ActiveDeactive(ObjectRef obj);
     void Rate_Us();
-    void GameLink(std::string link);
+    void GameLink(const std::string& link);
     void Sound();
     void RewardVideo();
     // Advert hooks the scene may wire; they do nothing.

@@ -14,9 +14,10 @@ namespace salvo {
 
 class RemoteConfigScript : public Behaviour {
   public:
-    // Sent, empty, with every fetch as the user's and the application's attributes.
-    struct userAttributes : UserAttributes {};
-    struct appAttributes : AppAttributes {};
+    // Sent, empty, with every fetch as the user's and the application's attributes. Named as the design
+    // names them.
+    struct userAttributes : UserAttributes {};  // NOLINT(readability-identifier-naming)
+    struct appAttributes : AppAttributes {};    // NOLINT(readability-identifier-naming)
 
     std::string iOSString;  // the advert switch's key in the remote configuration
     bool Adbool = false;    // the value last read for it
