@@ -10,6 +10,7 @@
 #include "game/level/GameSettings.h"
 #include "game/level/LevelTypes.h"
 #include "game/level/SoundTypes.h"
+#include "game/menu/MenuTypes.h"
 #include "game/mission/MissionTypes.h"
 #include "kits/KitTypes.h"
 #include "kits/npc/HeadshotRelay.h"
@@ -25,6 +26,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerLevelTypes(types);
     registerSoundTypes(types);
     registerMissionTypes(types);
+    registerMenuTypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {

@@ -234,6 +234,29 @@ void PreferenceStore::deleteAll() {
     notify(StoreChangeKind::EraseAll, {}, 0, 0.f);
 }
 
+KeptCopy PreferenceStore::keepCopy(std::string_view label) const {
+    if (!persistent_) {
+        return {{}, "the store is kept in memory only"};
+    }
+    // A name can be taken between choosing it and creating the copy (another copy of the game keeping
+    // one too); the next free name is then tried.
+    constexpr int Attempts = 8;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const std::optional<std::filesystem::path> name = freeNameBeside(path_, label);
+        if (!name) {
+            return {{}, "no free name for a copy beside it"};
+        }
+        StoreCopy copy = copyStore(db_.get(), *name);
+        if (copy.outcome == CopyOutcome::Copied) {
+            return {*name, {}};
+        }
+        if (copy.outcome == CopyOutcome::Failed) {
+            return {{}, std::move(copy.reason)};
+        }
+    }
+    return {{}, "every free name was taken before the copy could be made"};
+}
+
 bool PreferenceStore::write(std::string_view key, int kind, int64_t value) {
     sqlite3_stmt* statement = upsert_.get();
     if (!statement) {

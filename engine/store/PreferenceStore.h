@@ -18,6 +18,13 @@
 
 namespace salvo {
 
+// Where a copy of the store was kept, or why none could be.
+struct KeptCopy {
+    std::filesystem::path path;  // set when the copy was kept
+    std::string error;           // set when it was not
+    bool kept() const { return error.empty(); }
+};
+
 // One stored value with its key.
 struct StoreEntry {
     std::string key;
@@ -56,6 +63,12 @@ class PreferenceStore {
     void setInt(std::string_view key, int32_t value);
     void setFloat(std::string_view key, float value);
     void deleteAll();
+
+    // Keeps a copy of every stored value beside the store's file, as the first free `<file>.<label>-<n>`
+    // (n from 1), on disk when this returns; an existing file is never replaced. The copy is a store file,
+    // so moving it in place of the store's file restores it. A store in memory has no file to keep a copy
+    // beside: that is an error like any other, and the caller decides whether to go on.
+    KeptCopy keepCopy(std::string_view label) const;
 
     // Sees every change that took effect, after it did.
     void setObserver(Observer observer) { observer_ = std::move(observer); }

@@ -1,8 +1,11 @@
 #include "engine/store/StoreDatabase.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -235,7 +238,79 @@ OpenedStore finishStore(SqliteConnection db, bool empty) {
     return result;
 }
 
+// Makes a new entry in the folder durable too, not only the file's bytes. Best effort: a folder that cannot
+// be opened or synced still holds the entry until a power loss.
+void syncFolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+StoreCopy copyFailed(std::string reason) {
+    return {CopyOutcome::Failed, std::move(reason)};
+}
+
+// Page by page through SQLite's backup, which reads one consistent state of the store (the -wal included)
+// and commits the copy in one durable transaction.
+StoreCopy backUp(sqlite3* from, const std::filesystem::path& to) {
+    sqlite3* raw = nullptr;
+    const int openCode =
+        sqlite3_open_v2(to.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const SqliteConnection copy(raw);
+    if (openCode != SQLITE_OK) {
+        return copyFailed(fmt::format("could not open the copy: {}", errorText(raw)));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    if (execute(raw, "PRAGMA synchronous = FULL") != SQLITE_OK) {
+        return copyFailed(fmt::format("could not make the copy durable: {}", errorText(raw)));
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", from, "main");
+    if (backup == nullptr) {
+        return copyFailed(fmt::format("could not start the copy: {}", errorText(raw)));
+    }
+    const int stepCode = sqlite3_backup_step(backup, -1);
+    const int finishCode = sqlite3_backup_finish(backup);
+    if (stepCode != SQLITE_DONE || finishCode != SQLITE_OK) {
+        return copyFailed(fmt::format("could not copy the values: {}", errorText(raw)));
+    }
+    return {CopyOutcome::Copied, {}};
+}
+
 }  // namespace
+
+StoreCopy copyStore(sqlite3* from, const std::filesystem::path& to) {
+    if (from == nullptr) {
+        return copyFailed("the store is closed");
+    }
+    // Created here, exclusively, so a file that turned up at the name since it was chosen is never touched;
+    // an empty file is what SQLite takes for a fresh database.
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST) {
+            return {CopyOutcome::NameTaken, "the name is taken"};
+        }
+        return copyFailed(
+            fmt::format("could not create '{}': {}", to.string(), std::generic_category().message(error)));
+    }
+    ::close(fd);
+    StoreCopy result = backUp(from, to);
+    if (result.outcome != CopyOutcome::Copied) {
+        std::error_code ignored;
+        for (const char* companion : {"", "-journal"}) {
+            std::filesystem::path part = to;
+            part += companion;
+            std::filesystem::remove(part, ignored);
+        }
+        return result;
+    }
+    syncFolderOf(to);
+    return result;
+}
 
 std::string errorText(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";

@@ -42,6 +42,22 @@ OpenedStore openMemoryStore();
 // created or left beside it, even where its folder would allow that.
 OpenedStore openReadOnlyCopy(const std::filesystem::path& path);
 
+enum class CopyOutcome {
+    Copied,
+    NameTaken,  // something is already at the target: it is left as it was
+    Failed,
+};
+
+struct StoreCopy {
+    CopyOutcome outcome = CopyOutcome::Failed;
+    std::string reason;  // set unless copied
+};
+
+// Writes every value of the open store `from` as a store file of ours at `to`, which is created for it and
+// never replaced, and is on disk when this returns. On a failure nothing is left at `to`. The copy opens as
+// a store like any other, so putting it in place of the store's file restores what it held.
+StoreCopy copyStore(sqlite3* from, const std::filesystem::path& to);
+
 // SQLite's message for the last error on `db`.
 std::string errorText(sqlite3* db);
 

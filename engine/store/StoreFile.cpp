@@ -17,7 +17,8 @@ namespace salvo {
 namespace {
 
 constexpr std::string_view SqliteHeader{"SQLite format 3\0", 16};
-constexpr int MaxBrokenCopies = 1000;
+// Copies kept beside a store (moved aside as broken, or kept before an erase), per kind.
+constexpr int MaxCopiesBeside = 1000;
 
 std::string errnoText(int error) {
     return std::generic_category().message(error);
@@ -82,8 +83,21 @@ std::optional<StoreFileProblem> storeFileProblem(const std::filesystem::path& pa
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> freeNameBeside(const std::filesystem::path& path,
+                                                    std::string_view label) {
+    const std::string prefix = "." + std::string(label) + "-";
+    for (int n = 1; n <= MaxCopiesBeside; ++n) {
+        std::filesystem::path target = withSuffix(path, prefix + std::to_string(n));
+        if (!anythingAt(target) && !anythingAt(withSuffix(target, "-journal")) &&
+            !anythingAt(withSuffix(target, "-wal")) && !anythingAt(withSuffix(target, "-shm"))) {
+            return target;
+        }
+    }
+    return std::nullopt;
+}
+
 MoveAsideResult moveAside(const std::filesystem::path& path) {
-    for (int n = 1; n <= MaxBrokenCopies; ++n) {
+    for (int n = 1; n <= MaxCopiesBeside; ++n) {
         const std::filesystem::path target = withSuffix(path, ".broken-" + std::to_string(n));
         if (anythingAt(target) || anythingAt(withSuffix(target, "-wal")) ||
             anythingAt(withSuffix(target, "-shm"))) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace salvo {
 
@@ -24,6 +25,11 @@ struct MoveAsideResult {
     std::string error;              // set when it did not; the file is then where it was
     bool moved() const { return error.empty(); }
 };
+
+// The first `<path>.<label>-<n>` (n from 1 to 1000) with nothing at it nor at the -journal, -wal or -shm
+// companions SQLite would take as its own, or nothing when every such name is taken.
+std::optional<std::filesystem::path> freeNameBeside(const std::filesystem::path& path,
+                                                    std::string_view label);
 
 // Renames `path` to the first free `<path>.broken-<n>` (companions to `<path>.broken-<n>-wal` and
 // `-shm`), never replacing an existing file.

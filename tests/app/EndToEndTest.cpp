@@ -84,7 +84,9 @@ TEST(EndToEndTest, ALevelPlaysToItsEndAndItsProgressIsKept) {
     const CommandResult past = playLevel("10", "", "1");
     ASSERT_EQ(past.exitCode, 0) << past.err;
     EXPECT_THAT(past.out, HasSubstr("scene MainMenu | scenes loaded 2 |"));
-    EXPECT_THAT(past.out, HasSubstr("| errors 1\n"));
+    // The level's line, and the menu's advert switch, which logs what it read at error level.
+    EXPECT_THAT(past.out, HasSubstr("| errors 2\n"));
+    EXPECT_THAT(past.err, HasSubstr("[error] Adbool True"));
     EXPECT_THAT(past.out,
                 HasSubstr("level 10 of GamePlay_1 | no such level | cash 500 -> 500 | open level 1 -> 1\n"));
     EXPECT_THAT(past.err, HasSubstr("selected level 10 does not fit"));
