@@ -24,7 +24,9 @@ class GunSelection : public Behaviour {
   public:
     List<Ref<Image>> _bars;  // damage, stability, magazine, range
     List<GunStats> _gunStats;
-    List<ObjectRef> _Guns;  // kept for the scenes that set it; nothing reads it
+    // "_Guns" in scene files (a leading underscore before a capital is reserved in C++); kept for the
+    // scenes that set it, nothing reads it.
+    List<ObjectRef> Guns;
     ObjectRef BuyBtn;
     ObjectRef Loading;
     ObjectRef NotEnoughCoins;
@@ -63,7 +65,7 @@ class GunSelection : public Behaviour {
     static void describe(TypeBuilder<GunSelection>& type) {
         type.field("_bars", &GunSelection::_bars)
             .field("_gunStats", &GunSelection::_gunStats)
-            .field("_Guns", &GunSelection::_Guns)
+            .field("_Guns", &GunSelection::Guns)
             .field("BuyBtn", &GunSelection::BuyBtn)
             .field("Loading", &GunSelection::Loading)
             .field("NotEnoughCoins", &GunSelection::NotEnoughCoins)

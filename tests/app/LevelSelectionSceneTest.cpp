@@ -50,9 +50,10 @@ TEST(LevelSelectionSceneTest, ALevelIsChosenAGunAndSkinBoughtAndTheLevelStarted)
         seeded.setInt("UnlockedWave", 1);
     }
     const std::string trace = dir.file("run.trace");
-    const CommandResult run = runProgram({"play", "LevelSelection", "--seconds", "12", "--store", store, "--input",
-                                          dir.write("timeline.json", ChooseBuyAndPlay), "--trace", trace},
-                                         dir);
+    const CommandResult run =
+        runProgram({"play", "LevelSelection", "--seconds", "12", "--store", store, "--input",
+                    dir.write("timeline.json", ChooseBuyAndPlay), "--trace", trace},
+                   dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("scene GamePlay_1 | scenes loaded 2 | frames 720 | simulated 12.000 s | "
                                    "errors 0\n"))
@@ -82,12 +83,12 @@ TEST(LevelSelectionSceneTest, ALevelIsChosenAGunAndSkinBoughtAndTheLevelStarted)
 
 TEST(LevelSelectionSceneTest, TheArmoryHandsBackToLevelSelectionAndThatToTheMainMenu) {
     TempDir dir;
-    const CommandResult run =
-        runProgram({"play", "LevelSelection", "--seconds", "12", "--store", "", "--input",
-                    dir.write("timeline.json", ThereAndBack)},
-                   dir);
+    const CommandResult run = runProgram({"play", "LevelSelection", "--seconds", "12", "--store", "",
+                                          "--input", dir.write("timeline.json", ThereAndBack)},
+                                         dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("scene MainMenu | scenes loaded 2 | frames 720 | simulated 12.000 s | errors 0\n"))
+    EXPECT_THAT(run.out,
+                HasSubstr("scene MainMenu | scenes loaded 2 | frames 720 | simulated 12.000 s | errors 0\n"))
         << run.err;
 }
 
