@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/scene/Transform.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "game/armory/GunSelection.h"
@@ -155,6 +158,10 @@ TEST_F(GunSelectionTest, ALevelStartedAfterShowingAGunNotOwnedIsPlayedWithTheLas
     EXPECT_EQ(GameManager::GunNum, 2);
     EXPECT_EQ(GameManager::TempGun, 5);
     panel.StartGame();
+    EXPECT_TRUE(active(panel.Loading));
+    const Vector3 spinnerUp = panel.loadingcircle->transform().localRotation() * Vector3::up();
+    EXPECT_NEAR(spinnerUp.x, std::sin(10.f * std::numbers::pi_v<float> / 180.f), 1e-4f)
+        << "the spinner turns";
     frames(2);
     EXPECT_EQ(engine.scenes().activeSceneName(), "GamePlay_1");
     EXPECT_EQ(GameManager::GunNum, 2);
