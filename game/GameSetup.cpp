@@ -4,12 +4,14 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/setup/EngineServices.h"
+#include "game/armory/ArmoryTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/level/GameManager.h"
 #include "game/level/GameSettings.h"
 #include "game/level/LevelTypes.h"
 #include "game/level/SoundTypes.h"
+#include "game/levelselect/LevelSelectTypes.h"
 #include "game/menu/MenuTypes.h"
 #include "game/mission/MissionTypes.h"
 #include "kits/KitTypes.h"
@@ -27,6 +29,8 @@ void registerAllTypes(TypeRegistry& types) {
     registerSoundTypes(types);
     registerMissionTypes(types);
     registerMenuTypes(types);
+    registerLevelSelectTypes(types);
+    registerArmoryTypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {

@@ -11,19 +11,19 @@ class GameManager {
   public:
     GameManager() = delete;
 
-    // The gun shop's choices, kept for the shop and gun selection; nothing in the game sets or reads them
-    // yet. GunNum: index of the gun taken into the level. TempGun: index of the gun on show in the shop,
-    // owned or not.
+    // The gun shop's choices, set by gun selection and read by the skin screen. GunNum: index of the gun
+    // taken into the level. TempGun: index of the gun on show in the shop, owned or not.
     static inline int GunNum = 0;
     static inline int TempGun = 0;
     // Head-shot kills in the running level: reset by the level controller when it wakes, counted up by the
     // NPC kit's head-shot relay (wired by the app), read for the result panel's bonus.
     static inline int Headshots = 0;
-    // Chapter of the chapter missions: 1 is Snow, any other value City. Set from `salvo play --chapter`;
-    // read by the level controller and the level report to pick the open-level key.
+    // Chapter of the chapter missions: 1 is Snow, any other value City. Set by level selection or from
+    // `salvo play --chapter`; read by the level controller and the level report to pick the open-level key,
+    // and by gun selection to choose the level's scene.
     static inline int ChapterNo = 0;
-    // 1 is the wave mode, 2 the chapter missions, 0 until a mode is chosen. Set from `salvo play --mode`;
-    // read like ChapterNo, and by the level controller to choose the next level's scene.
+    // 1 is the wave mode, 2 the chapter missions, 0 until a mode is chosen. Set by level selection or from
+    // `salvo play --mode`; read like ChapterNo, and by the level controller to choose the next level's scene.
     static inline int Mode = 0;
     // The menus' sound switch (none sets it yet): read by the level controller before it pauses or resumes
     // the audio.

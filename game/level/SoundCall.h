@@ -1,8 +1,8 @@
 #pragma once
 // The game's one cue player for interface and voice cues (clicks, purchase results, jingles, praise and
-// enemy-down voices): the level controller and the mission triggers (and the menus, once there are any)
-// play a cue by naming a clip field of the shared instance. The newest cue player to start becomes the
-// shared one and outlives scene loads.
+// enemy-down voices): the level controller, the mission triggers and the menus play a cue by naming a clip
+// field of the shared instance. The newest cue player to start becomes the shared one and outlives scene
+// loads.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -21,8 +21,8 @@ class SoundCall : public Behaviour {
     // by the level controller and the mission triggers. A handle, so a destroyed player reads empty.
     static Ref<SoundCall> instance;
 
-    // SlideSound, BackSound, ErrorSound, UnlockSound, ReloadSound, GrenadeSound and HitSound are kept for the
-    // scenes that set them (menus, shop and weapons have no code here); no cue of the game plays them.
+    // ReloadSound, GrenadeSound and HitSound are kept for the scenes that set them (the weapons have no code
+    // here); no cue of the game plays them. Slide, Back, Error and Unlock are the menus' and the shop's.
     AudioClipRef SlideSound;
     AudioClipRef BackSound;
     AudioClipRef StartSound;
