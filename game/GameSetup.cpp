@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/setup/EngineServices.h"
+#include "game/camera/CameraTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/level/GameManager.h"
@@ -25,6 +26,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerLevelTypes(types);
     registerSoundTypes(types);
     registerMissionTypes(types);
+    registerCameraTypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {

@@ -13,10 +13,12 @@
 #include "kits/player/GunSway.h"
 #include "kits/player/IronSights.h"
 #include "kits/player/MouseLook.h"
+#include "kits/player/PlayerCharacter.h"
 #include "kits/player/PlayerHealth.h"
 #include "kits/player/PlayerInput.h"
 #include "kits/player/WeaponBehaviour.h"
 #include "kits/player/WeaponsManager.h"
+#include "kits/player/WorldRecenter.h"
 #include "kits/remote/RemoteConfig.h"
 #include "kits/tacticalai/EnemyHealth.h"
 #include "kits/tween/PathMovement.h"
@@ -37,6 +39,8 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<IronSights>("IronSights");
     types.add<CameraAnimation>("CameraAnimation");
     types.add<GunSway>("GunSway");
+    types.add<PlayerCharacter>("PlayerCharacter");
+    types.add<WorldRecenter>("WorldRecenter");
     types.add<CharacterDamage>("CharacterDamage");
     types.add<BodyPartDamage>("BodyPartDamage");
     types.add<EnemyHealth>("EnemyHealth");

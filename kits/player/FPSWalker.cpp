@@ -5,14 +5,17 @@
 #include <numbers>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/math/Smoothing.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "kits/player/CapsuleSweep.h"
 #include "kits/player/PlayerInput.h"
+#include "kits/player/ViewFollower.h"
 
 namespace salvo {
 
@@ -67,7 +70,8 @@ void FPSWalker::describe(TypeBuilder<FPSWalker>& type) {
         .field("eyeHeightTarget", &FPSWalker::eyeHeightTarget)
         .field("leanAmount", &FPSWalker::leanAmount)
         .field("leanOffset", &FPSWalker::leanOffset)
-        .field("velocity", &FPSWalker::velocity);
+        .field("velocity", &FPSWalker::velocity)
+        .operation<&FPSWalker::Teleport>("Teleport");
 }
 
 float FPSWalker::capsuleHeight() const {
@@ -155,6 +159,21 @@ bool FPSWalker::setStance(Stance wanted) {
     fitCapsule();
     engine().trace("player.stance", {{"stance", stanceName(stance)}});
     return true;
+}
+
+void FPSWalker::Teleport(ObjectRef destination) {
+    if (!destination) {
+        engine().log().error("FPSWalker: teleport to no object");
+        return;
+    }
+    const Vector3 position = destination->transform().position();
+    transform().setPosition(position);
+    velocity = Vector3{};
+    highest_ = position.y;
+    fallingDistance = 0.f;
+    if (const Ref<ViewFollower> view = world().findObjectOfType<ViewFollower>()) {
+        view->playerTeleported(position);
+    }
 }
 
 void FPSWalker::update() {

@@ -71,6 +71,9 @@ class FPSWalker : public Behaviour {
 
     // The stance asked for: taken when there is head room for it (lower stances always are).
     bool setStance(Stance wanted);
+    // Moves the player at once to the destination's position (the look keeps its heading), at rest, and
+    // tells the view to follow at once (the scene's ViewFollower).
+    void Teleport(ObjectRef destination);
 
     void start() override;
     void update() override;
