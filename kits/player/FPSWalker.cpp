@@ -129,6 +129,14 @@ void FPSWalker::start() {
     eyeHeightTarget = eyeHeight();
     highest_ = transform().position().y;
     fitCapsule();
+    // Placed on the ground, it starts there: no landing on the first frame.
+    if (PhysicsSystem* physics = engine().system<PhysicsSystem>(); physics != nullptr) {
+        const CapsuleSweep sweep(*physics, mask());
+        grounded = sweep
+                       .ground(transform().position(), CapsuleShape{radius, capsuleHeight()}, AirborneProbe,
+                               stepHeight)
+                       .has_value();
+    }
 }
 
 void FPSWalker::fitCapsule() {

@@ -41,7 +41,9 @@ void WeaponBehaviour::describe(TypeBuilder<WeaponBehaviour>& type) {
 }
 
 bool WeaponBehaviour::canFire() const {
-    return !reloading && bulletsLeft > 0 && engine().clock().time() >= nextFireTime;
+    // Scaled time is a sum of frame steps: a shot due at 13.1 s must not miss the frame at 13.0999999 s.
+    constexpr double Tolerance = 1e-6;
+    return !reloading && bulletsLeft > 0 && engine().clock().time() + Tolerance >= nextFireTime;
 }
 
 bool WeaponBehaviour::Reload() {
@@ -92,8 +94,11 @@ bool WeaponBehaviour::pull(const Trigger& trigger) {
         fireStartTime = now;
     }
     shoot(trigger);
+    // Held down, the shots keep their cadence instead of slipping to the next whole frame each time.
+    const double dt = engine().clock().deltaTime();
+    nextFireTime =
+        shotsInBurst > 0 && now - nextFireTime < dt ? nextFireTime + fireInterval : now + fireInterval;
     ++shotsInBurst;
-    nextFireTime = now + fireInterval;
     if (burstLength > 0 && shotsInBurst >= burstLength) {
         nextFireTime = now + burstPause;
     }
