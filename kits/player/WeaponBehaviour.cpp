@@ -117,24 +117,27 @@ void WeaponBehaviour::shoot(const Trigger& trigger) {
     const Vector3 direction = aim * (Quaternion::fromEuler(pitch, yaw, 0.f) * Vector3::forward());
 
     Json shot = {{"weapon", gameObject().name()}, {"magazine", bulletsLeft}};
-    PhysicsSystem* physics = engine().system<PhysicsSystem>();
-    const std::optional<RaycastHit> hit =
-        physics != nullptr && trigger.shooter != nullptr
-            ? firstHitBesides(*physics, trigger.origin, direction, range, static_cast<LayerMask>(hitMask),
-                              *trigger.shooter)
-            : std::nullopt;
-    if (hit && hit->object) {
-        shot["hit"] = hit->object->name();
-        shot["distance"] = hit->distance;
+    ObjectRef target;
+    if (PhysicsSystem* physics = engine().system<PhysicsSystem>();
+        physics != nullptr && trigger.shooter != nullptr) {
+        if (const std::optional<RaycastHit> hit =
+                firstHitBesides(*physics, trigger.origin, direction, range, static_cast<LayerMask>(hitMask),
+                                *trigger.shooter)) {
+            target = hit->object;
+            if (target) {
+                shot["hit"] = target->name();
+                shot["distance"] = hit->distance;
+            }
+        }
     }
     engine().trace("player.shot", std::move(shot));
-    if (!hit || !hit->object) {
+    if (!target) {
         return;
     }
-    if (const Ref<BodyPartDamage> part = hit->object->getComponent<BodyPartDamage>()) {
+    if (const Ref<BodyPartDamage> part = target->getComponent<BodyPartDamage>()) {
         part->hit(BodyPartHit{damage, trigger.origin, true, false});
     } else {
-        hit->object->sendMessageUpwards("Damage", Value(damage));
+        target->sendMessageUpwards("Damage", Value(damage));
     }
 }
 
