@@ -340,7 +340,7 @@ void CameraControl::thirdPersonView(double now) {
     const bool aimFollow =
         !rotating && (moving || input_->fireHeld() || input_->grenadeHeld() || input_->meleePressed() ||
                       (weapon_ && now < weapon_->releaseTimer + 0.1) || weapons_->offhandThrowActive ||
-                      constantLooking || aiming());
+                      constantLooking || (playerCharacter_ && playerCharacter_->constantLooking) || aiming());
     Transform* moved = &pivot;
     if (aimFollow) {
         if (!angleState) {

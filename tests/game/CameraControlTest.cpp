@@ -318,6 +318,20 @@ TEST_F(CameraControlTest, RollsReturnFastInTheFirstSecondAndSlowMotionRollsTheVi
     EXPECT_LT(roll, 359.9f);
 }
 
+TEST_F(CameraControlTest, SlowMotionQuickensTheOrbitsSmoothingByTheTimeScale) {
+    start();
+    enterThirdPerson();
+    const float before = cam->camRotation.eulerAngles().y;  // settled on the look's yaw
+    ASSERT_NEAR(before, cam->horizontal, 1e-3f);
+    engine.clock().setTimeScale(0.5);
+    controls->setAxis("Mouse X", 1.f);
+    frames(1);
+    // About one axis the slerp is linear in the angle: t = smoothed step x 0.35 x 60 / 0.5.
+    const auto t = static_cast<float>(engine.clock().smoothDeltaTime()) * 0.35f * 60.f / 0.5f;
+    EXPECT_NEAR(cam->camRotation.eulerAngles().y, before + (cam->horizontal - before) * t, 1e-3f);
+    EXPECT_GT(cam->horizontal - before, 0.5f);
+}
+
 TEST_F(CameraControlTest, WhilePausedTheCameraStandsStillAndOnlyTheLandingDipRuns) {
     start();
     enterThirdPerson();
