@@ -43,10 +43,15 @@ void MouseLook::update() {
     const float back = std::min(1.f, recoilReturnSpeed * dt);
     recoilX -= recoilX * back;
     recoilY -= recoilY * back;
-    if (thirdPerson) {
-        return;  // the camera turns the view; the yaw and pitch are only kept
-    }
     xQuaternion = Quaternion::angleAxis(rotationX + recoilX, Vector3::up());
+    if (thirdPerson) {
+        // The camera turns the view. The body faces where the camera looks, except while the camera
+        // orbits an idle player.
+        if (body && !idleOrbit) {
+            body->transform().setRotation(xQuaternion);
+        }
+        return;
+    }
     yQuaternion = Quaternion::angleAxis(-(rotationY + recoilY), Vector3::right());
     if (body) {
         body->transform().setRotation(xQuaternion);

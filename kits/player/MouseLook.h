@@ -4,7 +4,7 @@
 // at the stored look sensitivity. Weapons kick the view up and sideways through the recoil, which the look
 // takes back over time. In third person the camera takes over: it reads the rotations and recoil and
 // writes them back, sets `thirdPerson` and `idleOrbit`, and disables the look while it hands the view
-// back.
+// back; the look then turns only the body, and not while the camera orbits an idle player.
 //
 // It takes the stored look sensitivity when it starts; the settings sliders write both values while the
 // game runs.

@@ -208,6 +208,23 @@ TEST_F(CameraControlTest, AHoldOrbitsFreelyAndScrollZoomsOnlyThenWithinBounds) {
     release("Toggle Camera");
 }
 
+TEST_F(CameraControlTest, InThirdPersonTheLookTurnsTheBodyUnlessTheCameraOrbitsAnIdlePlayer) {
+    start();
+    enterThirdPerson();
+    // Idle: the drag orbits the camera round the player, who keeps facing ahead.
+    controls->setAxis("Mouse X", 1.f);
+    frames(30);
+    EXPECT_TRUE(cam->idleRotating);
+    EXPECT_NEAR(rig.player->transform().eulerAngles().y, 0.f, 1e-3f);
+    EXPECT_NEAR(cam->horizontal, 30.f, 1e-3f);
+    // Walking: aim-follow, and the body turns with the look and walks where the camera faces.
+    controls->setAxis("Vertical", 1.f);
+    frames(30);
+    EXPECT_FALSE(cam->idleRotating);
+    EXPECT_NEAR(rig.player->transform().eulerAngles().y, 60.f, 1e-3f);
+    EXPECT_GT(rig.player->transform().position().x, 0.5f);
+}
+
 TEST_F(CameraControlTest, AimingZoomsInOnceTheWeaponIsReadyUnlessAMeleeSwingHoldsIt) {
     start();
     enterThirdPerson();
