@@ -225,6 +225,24 @@ TEST_F(CameraControlTest, InThirdPersonTheLookTurnsTheBodyUnlessTheCameraOrbitsA
     EXPECT_GT(rig.player->transform().position().x, 0.5f);
 }
 
+TEST_F(CameraControlTest, TheStanceShiftsTheThirdPersonViewPoint) {
+    start();
+    enterThirdPerson();
+    EXPECT_EQ(cam->stancePos, 0.f);
+    press("Prone");
+    release("Prone");
+    EXPECT_FLOAT_EQ(cam->stancePos, 1.4f * -0.7f);
+    frames(120);
+    EXPECT_NEAR(cam->stancePosAmt, 1.4f * -0.7f, 1e-3f);
+    EXPECT_NEAR(cam->camPos.y, rig.player->transform().position().y + 1.4f * -0.7f, 1e-3f);
+    press("Crouch");
+    release("Crouch");
+    EXPECT_EQ(cam->stancePos, 0.f);  // crouched but still
+    controls->setAxis("Vertical", 1.f);
+    frames(2);
+    EXPECT_FLOAT_EQ(cam->stancePos, 1.4f * 0.5f);
+}
+
 TEST_F(CameraControlTest, AimingZoomsInOnceTheWeaponIsReadyUnlessAMeleeSwingHoldsIt) {
     start();
     enterThirdPerson();
