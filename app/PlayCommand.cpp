@@ -130,6 +130,9 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
                        "from the last level")
             ->type_name("N");
     app.add_flag("--strict", options.strict, "exit with 1 when any error was logged");
+    app.add_flag(
+        "--trace-camera", options.traceCamera,
+        fmt::format("also trace the player camera's pose (camera.pose), every {} frames", CameraPoseFrames));
     std::string record;
     CLI::Option* recordOption =
         app.add_option("--record", record,

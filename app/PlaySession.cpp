@@ -19,6 +19,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/trace/TraceWriter.h"
 #include "game/GameSetup.h"
+#include "game/camera/CameraPoseTrace.h"
 #include "game/level/GameManager.h"
 #include "game/level/StoredKeys.h"
 
@@ -236,6 +237,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     remote.source = options.remoteConfig;
     setUpEngine(engine, remote, options.storePage);
     applyMenuChoices(options, engine);
+    if (options.traceCamera) {
+        engine.addSystem(std::make_unique<CameraPoseTrace>(CameraPoseFrames));
+    }
     const LevelReport& report = engine.addSystem(std::make_unique<LevelReport>(engine));
     if (timeline) {
         engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));

@@ -30,6 +30,9 @@ struct SnapshotRequest {
     std::filesystem::path file;
 };
 
+// How often --trace-camera traces the camera's pose, in frames: six times a second at the default step.
+inline constexpr std::int64_t CameraPoseFrames = 10;
+
 struct PlayOptions {
     std::string_view command = "salvo play";  // how problem lines begin
     std::string scene = "Demo";
@@ -44,6 +47,7 @@ struct PlayOptions {
     std::string remoteConfig = std::string(RemoteConfigSettings::DefaultSource);
     std::string storePage;
     bool strict = false;
+    bool traceCamera = false;  // --trace-camera: the camera's pose in the trace every CameraPoseFrames frames
     // What the menus would have chosen before the level; unset leaves the shared state and store alone.
     std::optional<int> mode;
     std::optional<int> chapter;

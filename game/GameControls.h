@@ -14,10 +14,14 @@
 namespace salvo {
 
 struct GameControls {
-    // The demo range's extra shot ("Fire"), and the level HUD's buttons as the touch kit names them.
-    static constexpr std::array<std::string_view, 4> Buttons = {"Aim", "Fire", "Fire1", "ThrowGrenade"};
-    // The movement stick's two axes and the zoom wheel.
-    static constexpr std::array<std::string_view, 3> Axes = {"Horizontal", "Mouse Scroll Wheel", "Vertical"};
+    // The demo range's extra shot ("Fire"), and the level HUD's buttons as the touch kit names them (the
+    // player kit's, kits/player/PlayerControls.h).
+    static constexpr std::array<std::string_view, 15> Buttons = {
+        "Aim",         "Crouch", "Fire",   "Fire1",  "Jump",         "Lean Left",     "Lean Right", "Melee",
+        "Next Weapon", "Prone",  "Reload", "Sprint", "ThrowGrenade", "Toggle Camera", "Use"};
+    // The movement stick's two axes, the look drag and the zoom wheel.
+    static constexpr std::array<std::string_view, 5> Axes = {"Horizontal", "Mouse Scroll Wheel", "Mouse X",
+                                                             "Mouse Y", "Vertical"};
 };
 
 }  // namespace salvo

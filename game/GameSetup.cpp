@@ -5,6 +5,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/setup/EngineServices.h"
 #include "game/armory/ArmoryTypes.h"
+#include "game/camera/CameraTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/level/GameManager.h"
@@ -31,6 +32,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerMenuTypes(types);
     registerLevelSelectTypes(types);
     registerArmoryTypes(types);
+    registerCameraTypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {

@@ -8,8 +8,17 @@
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
+#include "kits/player/CameraAnimation.h"
+#include "kits/player/FPSWalker.h"
+#include "kits/player/GunSway.h"
+#include "kits/player/IronSights.h"
 #include "kits/player/MouseLook.h"
+#include "kits/player/PlayerCharacter.h"
 #include "kits/player/PlayerHealth.h"
+#include "kits/player/PlayerInput.h"
+#include "kits/player/WeaponBehaviour.h"
+#include "kits/player/WeaponsManager.h"
+#include "kits/player/WorldRecenter.h"
 #include "kits/remote/RemoteConfig.h"
 #include "kits/tacticalai/EnemyHealth.h"
 #include "kits/tween/PathMovement.h"
@@ -23,6 +32,15 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<PathMovement>("PathMovement");
     types.add<PlayerHealth>("PlayerHealth");
     types.add<MouseLook>("MouseLook");
+    types.add<PlayerInput>("PlayerInput");
+    types.add<FPSWalker>("FPSWalker");
+    types.add<WeaponBehaviour>("WeaponBehaviour");
+    types.add<WeaponsManager>("WeaponsManager");
+    types.add<IronSights>("IronSights");
+    types.add<CameraAnimation>("CameraAnimation");
+    types.add<GunSway>("GunSway");
+    types.add<PlayerCharacter>("PlayerCharacter");
+    types.add<WorldRecenter>("WorldRecenter");
     types.add<CharacterDamage>("CharacterDamage");
     types.add<BodyPartDamage>("BodyPartDamage");
     types.add<EnemyHealth>("EnemyHealth");

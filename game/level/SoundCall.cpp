@@ -29,4 +29,16 @@ void SoundCall::PlaySound(const AudioClipRef& clip) {
     audios->playOneShot(clip);
 }
 
+void SoundCall::playHurtCue() {
+    if (instance) {
+        instance->PlaySound(instance->HitSound);
+    }
+}
+
+void SoundCall::playReloadCue() {
+    if (instance) {
+        instance->PlaySound(instance->ReloadSound);
+    }
+}
+
 }  // namespace salvo

@@ -10,10 +10,11 @@
 #include "engine/handle/Ref.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/TypeBuilder.h"
+#include "kits/player/PlayerCues.h"
 
 namespace salvo {
 
-class SoundCall : public Behaviour {
+class SoundCall : public Behaviour, public PlayerCues {
   public:
     // The shared cue player, global on purpose: every scene's cues go to the one player that outlives scene
     // loads. Beside GameManager's fields it is the only mutable global state the game declares. Set by
@@ -21,8 +22,8 @@ class SoundCall : public Behaviour {
     // by the level controller and the mission triggers. A handle, so a destroyed player reads empty.
     static Ref<SoundCall> instance;
 
-    // ReloadSound, GrenadeSound and HitSound are kept for the scenes that set them (the weapons have no code
-    // here); no cue of the game plays them. Slide, Back, Error and Unlock are the menus' and the shop's.
+    // GrenadeSound is kept for the scenes that set it (grenades have no code here). Slide, Back, Error and
+    // Unlock are the menus' and the shop's; ReloadSound and HitSound are the player kit's cues.
     AudioClipRef SlideSound;
     AudioClipRef BackSound;
     AudioClipRef StartSound;
@@ -50,6 +51,10 @@ class SoundCall : public Behaviour {
 
     // Once, over whatever is sounding, at the source's volume. Subject to the global audio pause.
     void PlaySound(const AudioClipRef& clip);
+
+    // The player kit's cues, played by the shared cue player whichever cue player the kit found.
+    void playHurtCue() override;
+    void playReloadCue() override;
 
     static void describe(TypeBuilder<SoundCall>& type) {
         type.field("SlideSound", &SoundCall::SlideSound)

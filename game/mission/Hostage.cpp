@@ -3,6 +3,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "kits/player/PlayerHealth.h"
 
 namespace salvo {
 
@@ -11,8 +12,10 @@ void Hostage::start() {
     anim.setLabel("Hostage.anim");
     agent = gameObject().getComponent<NavMeshAgent>();
     agent.setLabel("Hostage.agent");
-    Player = world().findWithTag("Player");
-    Player.setLabel("Hostage.Player (the object tagged \"Player\")");
+    if (const Ref<PlayerHealth> player = world().findObjectOfType<PlayerHealth>()) {
+        Player = player->object();
+    }
+    Player.setLabel("Hostage.Player (the player kit's player component)");
 }
 
 void Hostage::update() {

@@ -21,8 +21,7 @@ class Hostage : public Behaviour {
 
   private:
     Ref<Animator> anim;
-    // The scene's player, found as the object tagged "Player". Once the player kit's player component
-    // exists, the hostage follows that component's object instead of looking up the tag.
+    // The scene's player: the object of the player kit's player component (the first one in the scene).
     ObjectRef Player;
     [[maybe_unused]] bool follow = false;  // declared with the hostage's state; nothing sets or reads it yet
     Ref<NavMeshAgent> agent;

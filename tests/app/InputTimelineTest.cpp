@@ -91,7 +91,8 @@ TEST_F(InputTimelineTest, EachFaultIsOneLineWithItsPointer) {
         {R"({"events": [{"frame": 1, "key": "A", "action": "tap"}]})",
          "in.json: /events/0/action: expected press, hold or release"},
         {R"({"events": [{"frame": 1, "button": ""}]})",
-         "in.json: /events/0/button: expected a button name (Aim, Fire, Fire1, ThrowGrenade)"},
+         "in.json: /events/0/button: expected a button name (Aim, Crouch, Fire, Fire1, Jump, Lean Left, Lean "
+         "Right, Melee, Next Weapon, Prone, Reload, Sprint, ThrowGrenade, Toggle Camera, Use)"},
         {R"({"events": [{"frame": 1, "axis": "Vertical"}]})",
          "in.json: /events/0: expected \"value\": the axis value, from -1 to 1"},
         {R"({"events": [{"frame": 1, "axis": "Vertical", "value": 1.5}]})",
@@ -186,8 +187,11 @@ TEST_F(InputTimelineTest, ButtonsAndAxesAreTheGamesDeclaredControls) {
         {"frame": 3, "button": 7}
     ]})");
     EXPECT_FALSE(unknown.timeline);
-    const std::string buttons = ": expected a button name (Aim, Fire, Fire1, ThrowGrenade)";
-    const std::string axes = ": expected an axis name (Horizontal, Mouse Scroll Wheel, Vertical)";
+    const std::string buttons =
+        ": expected a button name (Aim, Crouch, Fire, Fire1, Jump, Lean Left, Lean Right, Melee, Next "
+        "Weapon, Prone, Reload, Sprint, ThrowGrenade, Toggle Camera, Use)";
+    const std::string axes =
+        ": expected an axis name (Horizontal, Mouse Scroll Wheel, Mouse X, Mouse Y, Vertical)";
     const std::vector<std::string> lines = unknown.errorLines();
     EXPECT_THAT(lines,
                 ::testing::ElementsAre("in.json: /events/0/button" + buttons,  // misspelt

@@ -249,9 +249,13 @@ TEST_F(PlayCommandTest, AFloodOfTimelineFaultsIsTwentyLinesAndACount) {
     const std::vector<std::string> lines = linesOf(result.err);
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0],
-              input + ": /events/0/button: expected a button name (Aim, Fire, Fire1, ThrowGrenade)");
+              input +
+                  ": /events/0/button: expected a button name (Aim, Crouch, Fire, Fire1, Jump, Lean Left, "
+                  "Lean Right, Melee, Next Weapon, Prone, Reload, Sprint, ThrowGrenade, Toggle Camera, Use)");
     EXPECT_EQ(lines[19],
-              input + ": /events/19/button: expected a button name (Aim, Fire, Fire1, ThrowGrenade)");
+              input +
+                  ": /events/19/button: expected a button name (Aim, Crouch, Fire, Fire1, Jump, Lean Left, "
+                  "Lean Right, Melee, Next Weapon, Prone, Reload, Sprint, ThrowGrenade, Toggle Camera, Use)");
     EXPECT_EQ(lines[20], "... and 2980 more error(s)");
     EXPECT_FALSE(std::filesystem::exists(store));
 }

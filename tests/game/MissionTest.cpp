@@ -28,6 +28,7 @@
 #include "game/mission/MissionTrigger.h"
 #include "game/mission/Rotate.h"
 #include "kits/fader/ScreenFader.h"
+#include "kits/player/PlayerHealth.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace salvo::testing {
@@ -311,8 +312,12 @@ class HostageTest : public MissionTest {
         floor.setActive(true);
         engine.system<NavigationSystem>()->rebuild();
 
+        // The player kit's player component marks the player; the tag alone does not.
+        GameObject& decoy = place("Decoy", {8.f, 0.f, 0.f});
+        decoy.setTag("Player");
+        decoy.setActive(true);
         GameObject& p = place("Soldier", {-8.f, 0.f, 0.f});
-        p.setTag("Player");
+        add<PlayerHealth>(p);
         p.setActive(true);
         player = &p;
 

@@ -1,0 +1,60 @@
+#include "kits/player/CapsuleSweep.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsSystem.h"
+
+namespace salvo {
+
+std::optional<RaycastHit> CapsuleSweep::cast(Vector3 feet, CapsuleShape shape, Vector3 direction,
+                                             float distance, float liftFrom) const {
+    const float r = shape.radius;
+    const float lowest = r + liftFrom;
+    const float highest = std::max(lowest, shape.height - r);
+    const int gaps = std::max(1, static_cast<int>(std::ceil((highest - lowest) / r)));
+    std::optional<RaycastHit> closest;
+    for (int i = 0; i <= gaps; ++i) {
+        const float height = lowest + (highest - lowest) * static_cast<float>(i) / static_cast<float>(gaps);
+        const std::optional<RaycastHit> hit =
+            physics_->sphereCast(feet + Vector3::up() * height, r, direction, distance + Skin, mask_);
+        if (hit && (!closest || hit->distance < closest->distance)) {
+            closest = hit;
+        }
+    }
+    return closest;
+}
+
+Vector3 CapsuleSweep::slide(Vector3 feet, CapsuleShape shape, Vector3 move, float stepHeight,
+                            bool& blocked) const {
+    blocked = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const float length = move.magnitude();
+        if (length < 1e-6f) {
+            break;
+        }
+        const Vector3 direction = move / length;
+        const std::optional<RaycastHit> hit = cast(feet, shape, direction, length, stepHeight);
+        if (!hit) {
+            feet += move;
+            break;
+        }
+        blocked = true;
+        const float allowed = std::clamp(hit->distance - Skin, 0.f, length);
+        feet += direction * allowed;
+        // What is left slides along the wall: the part of it into the wall's horizontal normal is dropped.
+        Vector3 rest = direction * (length - allowed);
+        const Vector3 wall = Vector3{hit->normal.x, 0.f, hit->normal.z}.normalized();
+        rest -= wall * Vector3::dot(rest, wall);
+        move = rest;
+    }
+    return feet;
+}
+
+std::optional<RaycastHit> CapsuleSweep::ground(Vector3 feet, CapsuleShape shape, float above,
+                                               float below) const {
+    const Vector3 start = feet + Vector3::up() * (shape.radius + above);
+    return physics_->sphereCast(start, shape.radius, Vector3::down(), above + below, mask_);
+}
+
+}  // namespace salvo

@@ -1,0 +1,102 @@
+#include "kits/player/WeaponsManager.h"
+
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "kits/player/MouseLook.h"
+#include "kits/player/PlayerHealth.h"
+#include "kits/player/PlayerInput.h"
+#include "kits/player/WeaponBehaviour.h"
+
+namespace salvo {
+
+Ref<WeaponBehaviour> WeaponsManager::currentWeaponBehaviour() const {
+    if (currentWeapon < 0 || currentWeapon >= static_cast<int>(weaponOrder.size()) ||
+        !weaponOrder[currentWeapon]) {
+        return {};
+    }
+    return weaponOrder[currentWeapon]->getComponent<WeaponBehaviour>();
+}
+
+void WeaponsManager::start() {
+    if (playerObj) {
+        input_ = playerObj->getComponent<PlayerInput>();
+        player_ = playerObj->getComponent<PlayerHealth>();
+    }
+    if (lookObject) {
+        look_ = lookObject->getComponent<MouseLook>();
+    }
+    lastWeaponSwitchTime = engine().clock().time();
+    showOnly(currentWeapon);
+}
+
+void WeaponsManager::showOnly(int index) {
+    for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i) {
+        if (weaponOrder[i]) {
+            weaponOrder[i]->setActive(i == index);
+        }
+    }
+}
+
+void WeaponsManager::SelectWeapon(int index) {
+    if (index < 0 || index >= static_cast<int>(weaponOrder.size())) {
+        engine().log().error("WeaponsManager: no weapon " + std::to_string(index) + " of " +
+                             std::to_string(weaponOrder.size()));
+        return;
+    }
+    if (index == currentWeapon) {
+        return;
+    }
+    if (const Ref<WeaponBehaviour> putAway = currentWeaponBehaviour()) {
+        putAway->reloading = false;  // a reload is given up when the gun is put away
+    }
+    currentWeapon = index;
+    // The new gun's own ready time starts once the hands are free.
+    lastWeaponSwitchTime = engine().clock().time() + switchTime;
+    showOnly(index);
+    const ObjectRef& weapon = weaponOrder[index];
+    engine().trace("player.weaponSwitch",
+                   {{"weapon", weapon ? weapon->name() : std::string()}, {"index", index}});
+}
+
+void WeaponsManager::NextWeapon() {
+    if (!weaponOrder.empty()) {
+        SelectWeapon((currentWeapon + 1) % static_cast<int>(weaponOrder.size()));
+    }
+}
+
+void WeaponsManager::update() {
+    if (!(engine().clock().deltaTime() > 0.0) || !input_) {
+        return;
+    }
+    if (input_->nextWeaponPressed()) {
+        NextWeapon();
+    }
+    const Ref<WeaponBehaviour> gun = currentWeaponBehaviour();
+    if (!gun) {
+        return;
+    }
+    if (input_->reloadPressed()) {
+        gun->Reload();
+    }
+    const double now = engine().clock().time();
+    const bool ready = now >= lastWeaponSwitchTime + gun->readyTime && gun->meleeSwingDelay <= 0.f;
+    const bool dead = player_ && player_->dead();
+    WeaponBehaviour::Trigger trigger;
+    trigger.held = ready && !dead && input_->fireHeld();
+    trigger.pressed = trigger.held && input_->firePressed();
+    trigger.aiming = player_ && player_->zoomed;
+    if (aimCamera) {
+        trigger.origin = aimCamera->transform().position();
+        trigger.direction = aimCamera->transform().forward();
+    }
+    trigger.shooter = playerObj ? playerObj.get() : &gameObject();
+    if (gun->pull(trigger) && look_) {
+        look_->kick(gun->recoilUp, engine().random().range(-gun->recoilSide, gun->recoilSide));
+    }
+}
+
+}  // namespace salvo
