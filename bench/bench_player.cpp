@@ -81,11 +81,11 @@ class PlayerYard {
         World& world = engine_.world();
         ObjectRef floor = world.createObject("Floor");
         floor->transform().setPosition({0.f, -0.5f, 0.f});
-        floor->addComponent<BoxCollider>()->size = {2.f * HalfYard, 1.f, 2.f * HalfYard};
+        floor->addComponent<BoxCollider>()->setSize({2.f * HalfYard, 1.f, 2.f * HalfYard});
         for (const Wall& wall : walls()) {
             ObjectRef object = world.createObject("Wall");
             object->transform().setPosition(wall.position);
-            object->addComponent<BoxCollider>()->size = wall.size;
+            object->addComponent<BoxCollider>()->setSize(wall.size);
         }
         buildPlayer(world);
         VirtualInput& input = *engine_.system<VirtualInput>();

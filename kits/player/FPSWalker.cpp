@@ -141,9 +141,9 @@ void FPSWalker::start() {
 
 void FPSWalker::fitCapsule() {
     if (capsule_) {
-        capsule_->radius = radius;
-        capsule_->height = capsuleHeight();
-        capsule_->center = Vector3{0.f, capsuleHeight() * 0.5f, 0.f};
+        capsule_->setRadius(radius);
+        capsule_->setHeight(capsuleHeight());
+        capsule_->setCenter(Vector3{0.f, capsuleHeight() * 0.5f, 0.f});
     }
 }
 

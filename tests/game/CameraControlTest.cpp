@@ -42,7 +42,7 @@ class CameraControlTest : public ::testing::Test {
         engine.store().setFloat(MouseLook::SensitivityKey, 1.f);
         ObjectRef floor = world.createObject("Floor");
         floor->transform().setPosition({0.f, -0.5f, 0.f});
-        floor->addComponent<BoxCollider>()->size = {80.f, 1.f, 80.f};
+        floor->addComponent<BoxCollider>()->setSize({80.f, 1.f, 80.f});
         rig = PlayerRig::build(world, {0.f, 0.f, 0.f});
         // The camera's animations: one looping still state.
         rig.camera->addComponent<Animator>()->states.push_back(AnimatorStateRecord{"Still", 1.f, true, 0});
@@ -87,7 +87,7 @@ class CameraControlTest : public ::testing::Test {
         ObjectRef object = world.createObject("Wall");
         object->setTag(tag);
         object->transform().setPosition(centre);
-        object->addComponent<BoxCollider>()->size = {6.f, 6.f, 0.2f};
+        object->addComponent<BoxCollider>()->setSize({6.f, 6.f, 0.2f});
         return object;
     }
 
@@ -390,7 +390,7 @@ TEST_F(CameraControlTest, WhilePausedTheCameraStandsStillAndOnlyTheLandingDipRun
 TEST_F(CameraControlTest, TheLandingDipDipsTheGunAndComesBack) {
     ObjectRef ledge = world.createObject("Ledge");
     ledge->transform().setPosition({0.f, 1.f, 0.f});
-    ledge->addComponent<BoxCollider>()->size = {1.f, 2.f, 1.f};
+    ledge->addComponent<BoxCollider>()->setSize({1.f, 2.f, 1.f});
     rig.player->transform().setPosition({0.f, 2.f, 0.f});
     start();
     frames(60);

@@ -118,9 +118,14 @@ TEST_F(MainMenuSceneTest, EveryControlOfThePanelReachesItsOperation) {
 }
 
 TEST_F(MainMenuSceneTest, PlayShowsTheLoadingPanelAndAsksForLevelSelection) {
-    click("Play Button");
+    ASSERT_TRUE(engine.world().find("Play Button")->getComponent<Button>()->click());
     EXPECT_TRUE(shown("Loading Panel"));
     EXPECT_EQ(backgroundLoads, std::vector<std::string>{"LevelSelection"});
+    // The level selection is small: loaded and switched to within a few frames.
+    for (int frame = 0; frame < 10 && engine.scenes().activeSceneName() != "LevelSelection"; ++frame) {
+        engine.step();
+    }
+    EXPECT_EQ(engine.scenes().activeSceneName(), "LevelSelection");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class PlayerWalkerTest : public KitTest {
     ObjectRef box(const std::string& name, Vector3 centre, Vector3 size) {
         ObjectRef object = world.createObject(name);
         object->transform().setPosition(centre);
-        object->addComponent<BoxCollider>()->size = size;
+        object->addComponent<BoxCollider>()->setSize(size);
         return object;
     }
     PlayerRig spawn(Vector3 feet) {
@@ -150,8 +150,8 @@ TEST_F(PlayerWalkerTest, StanceChangesTheCapsuleAndEyeHeightAndStandingNeedsHead
     frames(1);
     controls.release("Crouch");
     EXPECT_TRUE(rig.walker->crouched());
-    EXPECT_FLOAT_EQ(capsule.height, 1.2f);
-    EXPECT_FLOAT_EQ(capsule.center.y, 0.6f);
+    EXPECT_FLOAT_EQ(capsule.height(), 1.2f);
+    EXPECT_FLOAT_EQ(capsule.center().y, 0.6f);
     EXPECT_FLOAT_EQ(rig.walker->eyeHeightTarget, 1.0f);
     controls.setAxis("Vertical", 1.f);
     frames(30);
@@ -161,7 +161,7 @@ TEST_F(PlayerWalkerTest, StanceChangesTheCapsuleAndEyeHeightAndStandingNeedsHead
     frames(1);
     controls.release("Prone");
     EXPECT_TRUE(rig.walker->prone());
-    EXPECT_FLOAT_EQ(capsule.height, 0.6f);
+    EXPECT_FLOAT_EQ(capsule.height(), 0.6f);
     EXPECT_FLOAT_EQ(rig.walker->eyeHeightTarget, 0.4f);
 
     // Under a low roof the player cannot stand up.

@@ -59,7 +59,7 @@ class PlayerWeaponTest : public KitTest {
         engine.store().setFloat(MouseLook::SensitivityKey, 1.f);
         ObjectRef floor = world.createObject("Floor");
         floor->transform().setPosition({0.f, -0.5f, 0.f});
-        floor->addComponent<BoxCollider>()->size = {60.f, 1.f, 60.f};
+        floor->addComponent<BoxCollider>()->setSize({60.f, 1.f, 60.f});
         cues = &*world.createObject("Cue Player")->addComponent<Cues>();
         rig = PlayerRig::build(world, {0.f, 0.f, 0.f});
         for (std::size_t i = 0; i < rig.guns.size(); ++i) {
@@ -75,14 +75,14 @@ class PlayerWeaponTest : public KitTest {
         ObjectRef body = world.createObject("Enemy");
         body->transform().setPosition({0.f, 0.f, z});
         CapsuleCollider& capsule = *body->addComponent<CapsuleCollider>();
-        capsule.radius = 0.3f;
-        capsule.height = 1.4f;
-        capsule.center = {0.f, 0.7f, 0.f};
+        capsule.setRadius(0.3f);
+        capsule.setHeight(1.4f);
+        capsule.setCenter({0.f, 0.7f, 0.f});
         body->addComponent<AudioSource>()->playOnAwake = false;
         CharacterDamage& damage = *body->addComponent<CharacterDamage>();
         ObjectRef head = world.createObject("Head", body);
         head->transform().setLocalPosition({0.f, 1.6f, 0.f});
-        head->addComponent<SphereCollider>()->radius = 0.15f;
+        head->addComponent<SphereCollider>()->setRadius(0.15f);
         BodyPartDamage& part = *head->addComponent<BodyPartDamage>();
         part.damageMultiplier = 4.f;
         part.headshotSound = AudioClipRef("HeadShot");
@@ -177,7 +177,7 @@ TEST_F(PlayerWeaponTest, AHeadShotThroughABodyPartCountsAndAWallStopsTheShot) {
     // Behind a wall another one is not hurt.
     ObjectRef wall = world.createObject("Wall");
     wall->transform().setPosition({5.f, 1.f, 5.f});
-    wall->addComponent<BoxCollider>()->size = {2.f, 3.f, 0.2f};
+    wall->addComponent<BoxCollider>()->setSize({2.f, 3.f, 0.2f});
     CharacterDamage& hidden = enemy(10.f);
     hidden.gameObject().transform().setPosition({5.f, 0.f, 10.f});
     rig.player->transform().setPosition({5.f, 0.f, 0.f});
@@ -251,7 +251,7 @@ TEST_F(PlayerWeaponTest, UseCallsTheFirstBehaviourOfferingTheOperationWithinReac
     rig.health->useOperation = "CommandNPC";
     ObjectRef ally = world.createObject("Ally");
     ally->transform().setPosition({0.f, 1.6f, 1.8f});
-    ally->addComponent<SphereCollider>()->radius = 0.3f;
+    ally->addComponent<SphereCollider>()->setRadius(0.3f);
     ally->addComponent<Cues>();  // offers nothing
     Commandable& first = *ally->addComponent<Commandable>();
     Commandable& second = *ally->addComponent<Commandable>();
