@@ -4,6 +4,7 @@
 #include "app/PlayCommand.h"
 #include "app/ReplayCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/WindowCommand.h"
 
 namespace salvo {
 
@@ -13,6 +14,7 @@ constexpr const char* Usage =
     "salvo: the game, headless\n"
     "Usage: salvo COMMAND [ARGUMENTS]\n"
     "  play [SCENE]     run a scene headless for some frames or seconds (default: Demo, 10 s)\n"
+    "  window [SCENE]   play a scene in a window with sound, keyboard and mouse (default: MainMenu)\n"
     "  replay FILE      run a recorded run again and compare it frame by frame (play --record)\n"
     "  validate [FILE]  check the content folder's scenes and templates, or the files named\n"
     "Run 'salvo COMMAND --help' for a command's options.\n";
@@ -21,7 +23,7 @@ constexpr const char* Usage =
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "salvo: name a command: play, replay or validate (see salvo --help)\n";
+        err << "salvo: name a command: play, window, replay or validate (see salvo --help)\n";
         return ExitBadArguments;
     }
     const std::string& command = args.front();
@@ -35,12 +37,15 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (command == "validate") {
         return runValidate(rest, out, err);
     }
+    if (command == "window") {
+        return runWindow(rest, out, err);
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         out << Usage;
         return ExitOk;
     }
     err << "salvo: unknown command '" << command
-        << "': expected play, replay or validate (see salvo --help)\n";
+        << "': expected play, window, replay or validate (see salvo --help)\n";
     return ExitBadArguments;
 }
 

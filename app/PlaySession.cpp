@@ -111,6 +111,9 @@ class FrameWatch {
 
     // False when a recording or snapshot could not be written whole.
     bool close(std::ostream& err) {
+        if (recording_ && options_.recordedTimeline) {
+            recording_->setTimeline(options_.recordedTimeline());
+        }
         if (recording_ && !recording_->close()) {
             err << options_.command << ": could not write the whole recording to " << options_.record.string()
                 << '\n';
@@ -176,7 +179,8 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<ReplayWriter> recording;
     if (!options.record.empty()) {
         std::string problem;
-        recording = ReplayWriter::open(options.record, problem);
+        recording = options.recordedTimeline ? ReplayWriter::openHeaderLast(options.record, problem)
+                                             : ReplayWriter::open(options.record, problem);
         if (!recording) {
             return badArguments(err, command, problem);
         }
@@ -191,6 +195,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                                                                       : options.store;
     settings.contentDir = options.content;
     settings.logStream = &err;
+    settings.headless = options.headless;
     RunObserver observer(writer.get());
     Engine engine(settings);
     // Lines logged while the engine was made (opening the store) came before any observer could see them.
@@ -236,6 +241,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const LevelReport& report = engine.addSystem(std::make_unique<LevelReport>(engine));
     if (timeline) {
         engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
+    }
+    if (options.setUp) {
+        options.setUp(engine);
     }
 
     const bool loaded = engine.scenes().loadSceneNow(options.scene);

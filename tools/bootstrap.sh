@@ -8,6 +8,10 @@ packages=(
     nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
     libbullet-dev librecast-dev libcurl4-openssl-dev libcpp-httplib-dev
     clang-19 clang-tidy-19 libclang-rt-19-dev
+    # The window front (salvo window) and its tests: SDL2, OpenGL through libepoxy, Dear ImGui with its
+    # SDL2 and OpenGL 3 back ends, OpenAL Soft, libsndfile, stb's PNG writer; Xvfb and Mesa's software GL.
+    libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libopenal-dev libsndfile1-dev
+    xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()

@@ -1,0 +1,42 @@
+#pragma once
+// The 3D view of a running scene: every active collider as a lit shape (boxes, spheres, capsules, the
+// designer's triangle meshes) and every renderer without one as a box of its object's size, coloured by
+// the shared material (and its main texture, when the content names one), over a ground grid. The camera
+// is the scene's main camera: the object tagged "MainCamera" (or named "Main Camera"), else the eyes of the
+// object tagged "Player", else a view from above and behind that takes in everything drawn. The overlay
+// adds the navigation mesh and each agent's way to its destination.
+
+#include <memory>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "window/GameWindow.h"
+
+namespace salvo {
+
+class Engine;
+
+struct ViewPose {
+    Vector3 position;
+    Quaternion rotation;
+    float fieldOfView = 60.f;  // vertical, degrees
+};
+
+class SceneView {
+  public:
+    // Needs the window's OpenGL context current.
+    SceneView();
+    SceneView(const SceneView&) = delete;
+    SceneView& operator=(const SceneView&) = delete;
+    ~SceneView();
+
+    // Where the scene is seen from this frame.
+    static ViewPose cameraPose(Engine& engine);
+    void draw(Engine& engine, WindowSize size, bool overlay);
+
+  private:
+    struct Gl;
+    std::unique_ptr<Gl> gl_;
+};
+
+}  // namespace salvo
