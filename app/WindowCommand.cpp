@@ -60,7 +60,8 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
     bool timed = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool valued = arg == "--screenshot" || arg == "--layout" || arg == "--click" || arg == "--size";
+        const bool valued =
+            arg == "--screenshot" || arg == "--layout" || arg == "--click" || arg == "--key" || arg == "--size";
         if (valued && i + 1 >= args.size()) {
             return badArguments(err, Command, fmt::format("{} needs a value", arg));
         }
@@ -77,6 +78,17 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                                 printableLine(args[i])));
             }
             front.clicks.push_back(*click);
+        } else if (arg == "--key") {
+            const std::string& tap = args[++i];
+            const auto colon = tap.find(':');
+            const std::optional<std::int64_t> frame =
+                colon == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(tap).substr(0, colon));
+            if (!frame || *frame < 0 || colon + 1 >= tap.size()) {
+                return badArguments(err, Command,
+                                    fmt::format("--key expects FRAME:KEY (a key as SDL names it), not \"{}\"",
+                                                printableLine(tap)));
+            }
+            front.keys.push_back({*frame, tap.substr(colon + 1)});
         } else if (arg == "--size") {
             const std::optional<WindowSize> size = parseSize(args[++i]);
             if (!size) {

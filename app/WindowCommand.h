@@ -7,6 +7,7 @@
 //   --screenshot FILE.png    after the last frame, save it as a PNG picture
 //   --layout FILE.json       after the last frame, where each widget was drawn (object path: x, y, w, h)
 //   --click FRAME:X,Y        a left click at window pixel X,Y on frame FRAME, as if by hand (repeatable)
+//   --key FRAME:KEY          a key (SDL's name: W, Escape, Left Shift) down after frame FRAME, up after the next
 //   --size WxH               the window's size in pixels (default 1280x720)
 //   --unpaced                draw as fast as possible instead of at the frame step's real rate
 //   --silent                 sound into OpenAL's loopback device instead of the sound card

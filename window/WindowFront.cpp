@@ -103,8 +103,16 @@ bool WindowFront::frame(Engine& engine, std::int64_t frame) {
     return !closed_;
 }
 
-void WindowFront::pollEvents(std::int64_t /*frame*/) {
+void WindowFront::pollEvents(std::int64_t frame) {
     SDL_Event event;
+    for (const WindowFrontOptions::KeyTap& tap : options_.keys) {
+        if (tap.frame == frame || tap.frame + 1 == frame) {
+            SDL_Event key{};
+            key.type = tap.frame == frame ? SDL_KEYDOWN : SDL_KEYUP;
+            key.key.keysym.scancode = SDL_GetScancodeFromName(tap.key.c_str());
+            SDL_PushEvent(&key);
+        }
+    }
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
             closed_ = true;

@@ -40,6 +40,12 @@ struct WindowFrontOptions {
         int y = 0;
     };
     std::vector<Click> clicks;
+    // Keys pressed as if by hand: down among the events gathered after frame `frame`, up after the next.
+    struct KeyTap {
+        std::int64_t frame = 0;
+        std::string key;  // SDL's name of the key: "W", "Escape", "Left Shift"
+    };
+    std::vector<KeyTap> keys;
 };
 
 class WindowFront {
