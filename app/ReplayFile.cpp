@@ -90,7 +90,8 @@ std::optional<ReplayWriter> ReplayWriter::open(const std::filesystem::path& file
     return ReplayWriter(std::move(out));
 }
 
-std::optional<ReplayWriter> ReplayWriter::openHeaderLast(const std::filesystem::path& file, std::string& problem) {
+std::optional<ReplayWriter> ReplayWriter::openHeaderLast(const std::filesystem::path& file,
+                                                         std::string& problem) {
     std::filesystem::path part = file;
     part += ".part";
     std::optional<ReplayWriter> writer = open(part, problem);

@@ -53,7 +53,8 @@ class ReplayWriter {
     static std::optional<ReplayWriter> open(const std::filesystem::path& file, std::string& problem);
     // For a run whose input timeline is made while it runs (a person at the window): the frames go to
     // FILE.part, and close() writes FILE with the header, its timeline as set last, then the frames.
-    static std::optional<ReplayWriter> openHeaderLast(const std::filesystem::path& file, std::string& problem);
+    static std::optional<ReplayWriter> openHeaderLast(const std::filesystem::path& file,
+                                                      std::string& problem);
     // The first line, before any frame.
     void header(const ReplayHeader& header);
     // Header last: the timeline the header will hold.

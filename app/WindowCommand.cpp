@@ -30,7 +30,8 @@ std::optional<WindowFrontOptions::Click> parseClick(const std::string& text) {
         return std::nullopt;
     }
     const std::optional<std::int64_t> frame = parseWholeNumber(std::string_view(text).substr(0, colon));
-    const std::optional<std::int64_t> x = parseWholeNumber(std::string_view(text).substr(colon + 1, comma - colon - 1));
+    const std::optional<std::int64_t> x =
+        parseWholeNumber(std::string_view(text).substr(colon + 1, comma - colon - 1));
     const std::optional<std::int64_t> y = parseWholeNumber(std::string_view(text).substr(comma + 1));
     if (!frame || !x || !y || *frame < 0 || *x < 0 || *y < 0 || *x > 100000 || *y > 100000) {
         return std::nullopt;
@@ -60,8 +61,8 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
     bool timed = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool valued =
-            arg == "--screenshot" || arg == "--layout" || arg == "--click" || arg == "--key" || arg == "--size";
+        const bool valued = arg == "--screenshot" || arg == "--layout" || arg == "--click" ||
+                            arg == "--key" || arg == "--size";
         if (valued && i + 1 >= args.size()) {
             return badArguments(err, Command, fmt::format("{} needs a value", arg));
         }
@@ -82,7 +83,8 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
             const std::string& tap = args[++i];
             const auto colon = tap.find(':');
             const std::optional<std::int64_t> frame =
-                colon == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(tap).substr(0, colon));
+                colon == std::string::npos ? std::nullopt
+                                           : parseWholeNumber(std::string_view(tap).substr(0, colon));
             if (!frame || *frame < 0 || colon + 1 >= tap.size()) {
                 return badArguments(err, Command,
                                     fmt::format("--key expects FRAME:KEY (a key as SDL names it), not \"{}\"",
@@ -92,15 +94,18 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
         } else if (arg == "--size") {
             const std::optional<WindowSize> size = parseSize(args[++i]);
             if (!size) {
-                return badArguments(err, Command,
-                                    fmt::format("--size expects WIDTHxHEIGHT, 64 to 16384 pixels each, not \"{}\"",
-                                                printableLine(args[i])));
+                return badArguments(
+                    err, Command,
+                    fmt::format("--size expects WIDTHxHEIGHT, 64 to 16384 pixels each, not \"{}\"",
+                                printableLine(args[i])));
             }
             front.size = *size;
         } else if (arg == "--unpaced") {
             front.unpaced = true;
         } else if (arg == "--silent") {
             front.silentAudio = true;
+        } else if (arg == "--overlay") {
+            front.overlay = true;
         } else {
             timed = timed || arg == "--frames" || arg == "--seconds" || arg.starts_with("--frames=") ||
                     arg.starts_with("--seconds=");
@@ -120,7 +125,8 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
         options.frames = UntilClosed;
     }
     if (!options.record.empty() && (!options.input.empty())) {
-        return badArguments(err, Command, "--record takes what is played at the window: give no --input with it");
+        return badArguments(err, Command,
+                            "--record takes what is played at the window: give no --input with it");
     }
 
     std::string problem;
@@ -131,7 +137,9 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     options.headless = false;
     options.setUp = [&window](Engine& engine) { window->setUp(engine); };
-    options.afterFrame = [&window](Engine& engine, std::int64_t frame) { return window->frame(engine, frame); };
+    options.afterFrame = [&window](Engine& engine, std::int64_t frame) {
+        return window->frame(engine, frame);
+    };
     if (!options.record.empty()) {
         options.recordedTimeline = [&window] { return window->timeline(); };
     }

@@ -7,10 +7,12 @@
 //   --screenshot FILE.png    after the last frame, save it as a PNG picture
 //   --layout FILE.json       after the last frame, where each widget was drawn (object path: x, y, w, h)
 //   --click FRAME:X,Y        a left click at window pixel X,Y on frame FRAME, as if by hand (repeatable)
-//   --key FRAME:KEY          a key (SDL's name: W, Escape, Left Shift) down after frame FRAME, up after the next
+//   --key FRAME:KEY          a key (SDL's name: W, Escape, Left Shift) down after frame FRAME, up after the
+//   next
 //   --size WxH               the window's size in pixels (default 1280x720)
 //   --unpaced                draw as fast as possible instead of at the frame step's real rate
 //   --silent                 sound into OpenAL's loopback device instead of the sound card
+//   --overlay                start with the navigation overlay shown (F1 switches it)
 //
 // `--record FILE` writes what the person played as the replay file of `salvo play --record`, its timeline
 // made of the keys, controls and widget calls as they landed, so `salvo replay FILE` checks it headless.

@@ -18,8 +18,10 @@ constexpr std::array Table = {
     ControlBinding{"S", Kind::KeyAxis, "Vertical", -1.f, "move back"},
     ControlBinding{"A", Kind::KeyAxis, "Horizontal", -1.f, "strafe left"},
     ControlBinding{"D", Kind::KeyAxis, "Horizontal", 1.f, "strafe right"},
-    ControlBinding{"Mouse X", Kind::MouseAxis, "Mouse X", 1.f / ControlMapper::PixelsPerFullLook, "look sideways"},
-    ControlBinding{"Mouse Y", Kind::MouseAxis, "Mouse Y", -1.f / ControlMapper::PixelsPerFullLook, "look up and down"},
+    ControlBinding{"Mouse X", Kind::MouseAxis, "Mouse X", 1.f / ControlMapper::PixelsPerFullLook,
+                   "look sideways"},
+    ControlBinding{"Mouse Y", Kind::MouseAxis, "Mouse Y", -1.f / ControlMapper::PixelsPerFullLook,
+                   "look up and down"},
     ControlBinding{"Mouse Left", Kind::Button, "Fire1", 0.f, "fire"},
     ControlBinding{"Mouse Left", Kind::Button, "Fire", 0.f, "fire (the demo range's extra shot)"},
     ControlBinding{"Mouse Right", Kind::Button, "Aim", 0.f, "aim"},
@@ -45,7 +47,9 @@ bool declared(const std::array<std::string_view, N>& names, std::string_view nam
 
 }  // namespace
 
-std::span<const ControlBinding> controlTable() { return Table; }
+std::span<const ControlBinding> controlTable() {
+    return Table;
+}
 
 bool ControlMapper::active(const ControlBinding& binding) {
     switch (binding.kind) {
@@ -103,15 +107,21 @@ void ControlMapper::keyChange(std::string_view input, bool down) {
             buttonChange(binding->control, down);
         } else if (binding->kind == Kind::Key) {
             engineKeyBound = true;
-            changes_.push_back({ControlChange::Kind::Key, *keyFromName(binding->control), {},
-                                down ? ControlChange::Action::Hold : ControlChange::Action::Release, 0.f});
+            changes_.push_back({ControlChange::Kind::Key,
+                                *keyFromName(binding->control),
+                                {},
+                                down ? ControlChange::Action::Hold : ControlChange::Action::Release,
+                                0.f});
         }
     }
     // Any other key with an engine name drives that key as well: scenes may read keys directly.
     if (!engineKeyBound && !input.starts_with("Mouse ")) {
         if (const std::optional<Key> key = keyFromName(input)) {
-            changes_.push_back({ControlChange::Kind::Key, *key, {},
-                                down ? ControlChange::Action::Hold : ControlChange::Action::Release, 0.f});
+            changes_.push_back({ControlChange::Kind::Key,
+                                *key,
+                                {},
+                                down ? ControlChange::Action::Hold : ControlChange::Action::Release,
+                                0.f});
         }
     }
 }
@@ -131,7 +141,9 @@ void ControlMapper::mouseMoved(float dx, float dy) {
     mouseY_ += dy;
 }
 
-void ControlMapper::wheel(float notches) { wheel_ += notches; }
+void ControlMapper::wheel(float notches) {
+    wheel_ += notches;
+}
 
 std::vector<ControlChange> ControlMapper::takeFrame() {
     // Axis values from scratch: what is held, how far the mouse went, how far the wheel turned.

@@ -75,10 +75,10 @@ class ControlMapper {
     void keyChange(std::string_view input, bool down);
     void buttonChange(std::string_view name, bool down);
 
-    std::vector<const ControlBinding*> bindings_;  // the active ones
-    std::map<std::string, bool, std::less<>> held_;  // physical inputs down
+    std::vector<const ControlBinding*> bindings_;          // the active ones
+    std::map<std::string, bool, std::less<>> held_;        // physical inputs down
     std::map<std::string, int, std::less<>> buttonsHeld_;  // a button held by two inputs stays down
-    std::map<std::string, float, std::less<>> axes_;  // last value sent
+    std::map<std::string, float, std::less<>> axes_;       // last value sent
     std::vector<ControlChange> changes_;
     float mouseX_ = 0.f;
     float mouseY_ = 0.f;

@@ -7,7 +7,8 @@
 
 namespace salvo {
 
-std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSize size, std::string& problem) {
+std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSize size,
+                                             std::string& problem) {
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         const bool x11 = SDL_getenv("DISPLAY") != nullptr;
         const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
@@ -26,8 +27,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
     // SDL falls back on drawing off screen when there is no display; that is no window to play in, unless
     // asked for by name (SDL_VIDEODRIVER=offscreen).
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        problem = "cannot open a display (no X11 or Wayland display: DISPLAY and WAYLAND_DISPLAY are unset or unusable)";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        problem =
+            "cannot open a display (no X11 or Wayland display: DISPLAY and WAYLAND_DISPLAY are unset or "
+            "unusable)";
         SDL_Quit();
         return nullptr;
     }
@@ -68,7 +72,9 @@ WindowSize GameWindow::size() const {
     return out;
 }
 
-void GameWindow::present() { SDL_GL_SwapWindow(window_); }
+void GameWindow::present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 Picture GameWindow::readPixels() const {
     Picture picture;
@@ -84,8 +90,9 @@ Picture GameWindow::readPixels() const {
     picture.rgba.resize(bottomFirst.size());
     for (int y = 0; y < drawn.height; ++y) {
         const auto from = static_cast<std::size_t>(drawn.height - 1 - y) * rowBytes;
-        std::copy_n(bottomFirst.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
-                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
+        std::copy_n(
+            bottomFirst.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
+            picture.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
     }
     // The window's alpha is whatever blending left there: a picture of it is opaque.
     for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {

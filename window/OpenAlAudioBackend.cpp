@@ -38,9 +38,11 @@ std::vector<std::int16_t> tone(double seconds) {
     std::vector<std::int16_t> samples(count);
     const double fade = 0.01 * ToneRate;
     for (std::size_t i = 0; i < count; ++i) {
-        const double envelope = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
+        const double envelope =
+            std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
         const double t = static_cast<double>(i) / ToneRate;
-        samples[i] = static_cast<std::int16_t>(8000.0 * envelope * std::sin(2.0 * std::numbers::pi * 660.0 * t));
+        samples[i] =
+            static_cast<std::int16_t>(8000.0 * envelope * std::sin(2.0 * std::numbers::pi * 660.0 * t));
     }
     return samples;
 }
@@ -53,7 +55,8 @@ std::vector<std::int16_t> decode(const std::filesystem::path& file, int& rate) {
     if (sound == nullptr) {
         return {};
     }
-    std::vector<std::int16_t> frames(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    std::vector<std::int16_t> frames(static_cast<std::size_t>(info.frames) *
+                                     static_cast<std::size_t>(info.channels));
     const sf_count_t read = sf_readf_short(sound, frames.data(), info.frames);
     sf_close(sound);
     std::vector<std::int16_t> mono(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)));
@@ -84,8 +87,13 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(Device device, std:
         devices->renderSamples =
             reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         devices->device = openLoopback != nullptr ? openLoopback(nullptr) : nullptr;
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                     ALC_SHORT_SOFT, ALC_FREQUENCY, LoopbackRate, 0};
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY,
+                                     LoopbackRate,
+                                     0};
         if (devices->device != nullptr) {
             devices->context = alcCreateContext(devices->device, attributes);
         }
@@ -135,8 +143,8 @@ unsigned OpenAlAudioBackend::buffer(const AudioPlayback& playback) {
     }
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)),
-                 rate);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), rate);
     buffers_.emplace(playback.clip, buffer);
     return buffer;
 }

@@ -58,7 +58,7 @@ class OpenAlAudioBackend : public AudioBackend {
     std::unique_ptr<Devices> devices_;
     std::filesystem::path contentDir_;
     std::unique_ptr<AudioBackend> next_;
-    std::map<std::string, unsigned> buffers_;  // by clip name
+    std::map<std::string, unsigned> buffers_;    // by clip name
     std::map<std::uint64_t, unsigned> sources_;  // by voice
     bool paused_ = false;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -81,8 +82,9 @@ void upload(Mesh& mesh, const std::vector<Vertex>& vertices, GLenum mode) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));  // NOLINT(performance-no-int-to-ptr)
+    glVertexAttribPointer(
+        1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        reinterpret_cast<const void*>(3 * sizeof(float)));  // NOLINT(performance-no-int-to-ptr)
     mesh.count = static_cast<GLsizei>(vertices.size());
     mesh.mode = mode;
 }
@@ -101,8 +103,8 @@ std::vector<Vertex> cube() {
                 n[axis] = side;
                 return Vertex{p[0], p[1], p[2], n[0], n[1], n[2]};
             };
-            for (const auto& [u, v] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, -1.f}, {1.f, 1.f},
-                                       {-1.f, 1.f}}) {
+            for (const auto& [u, v] :
+                 {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
                 out.push_back(corner(u, v));
             }
         }
@@ -111,7 +113,8 @@ std::vector<Vertex> cube() {
 }
 
 // A unit sphere, or a band of it (for a capsule's caps) between two latitudes in radians.
-std::vector<Vertex> sphere(float from = -std::numbers::pi_v<float> / 2, float to = std::numbers::pi_v<float> / 2) {
+std::vector<Vertex> sphere(float from = -std::numbers::pi_v<float> / 2,
+                           float to = std::numbers::pi_v<float> / 2) {
     constexpr int Rings = 12;
     constexpr int Segments = 20;
     std::vector<Vertex> out;
@@ -168,7 +171,9 @@ std::vector<Vertex> grid(bool major) {
 // A steady colour for a name: the same material looks the same in every frame and every run.
 Rgba colorOf(std::string_view name) {
     const std::size_t h = std::hash<std::string_view>{}(name);
-    const auto channel = [h](int shift) { return 0.35f + 0.55f * static_cast<float>((h >> shift) & 0xff) / 255.f; };
+    const auto channel = [h](int shift) {
+        return 0.35f + 0.55f * static_cast<float>((h >> shift) & 0xff) / 255.f;
+    };
     return {channel(0), channel(8), channel(16), 1.f};
 }
 
@@ -207,8 +212,8 @@ struct SceneView::Gl {
     Mesh cube, sphere, cylinder, hemisphereUp, hemisphereDown, gridMinor, gridMajor, scratch;
 
     ~Gl() {
-        for (Mesh* mesh : {&cube, &sphere, &cylinder, &hemisphereUp, &hemisphereDown, &gridMinor, &gridMajor,
-                           &scratch}) {
+        for (Mesh* mesh :
+             {&cube, &sphere, &cylinder, &hemisphereUp, &hemisphereDown, &gridMinor, &gridMajor, &scratch}) {
             glDeleteBuffers(1, &mesh->buffer);
             glDeleteVertexArrays(1, &mesh->array);
         }
@@ -301,7 +306,8 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
     glUseProgram(gl_->program);
 
     const ViewPose pose = cameraPose(engine);
-    const float aspect = size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.f;
+    const float aspect =
+        size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.f;
     const Mat4 viewProjection =
         perspective(pose.fieldOfView, aspect, 0.05f, 1000.f) * viewMatrix(pose.position, pose.rotation);
     glUniformMatrix4fv(gl_->viewProjection, 1, GL_FALSE, viewProjection.m.data());
@@ -324,8 +330,8 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
                 gl_->draw(gl_->cube, placement(center, rotation, shape.halfExtents), color);
                 break;
             case ShapeKind::Sphere:
-                gl_->draw(gl_->sphere, placement(center, rotation, {shape.radius, shape.radius, shape.radius}),
-                          color);
+                gl_->draw(gl_->sphere,
+                          placement(center, rotation, {shape.radius, shape.radius, shape.radius}), color);
                 break;
             case ShapeKind::Capsule: {
                 // The unit shapes stand along Y: turn Y onto the capsule's axis.
@@ -336,7 +342,8 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
                 const float half = std::max(0.f, shape.height / 2.f - shape.radius);
                 const Vector3 axis = turned * Vector3{0.f, half, 0.f};
                 const Vector3 r{shape.radius, shape.radius, shape.radius};
-                gl_->draw(gl_->cylinder, placement(center, turned, {shape.radius, half, shape.radius}), color);
+                gl_->draw(gl_->cylinder, placement(center, turned, {shape.radius, half, shape.radius}),
+                          color);
                 gl_->draw(gl_->hemisphereUp, placement(center + axis, turned, r), color);
                 gl_->draw(gl_->hemisphereDown, placement(center - axis, turned, r), color);
                 break;
@@ -352,7 +359,8 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
                     bool inside = true;
                     for (std::size_t k = 0; k < 3; ++k) {
                         const int index = mesh->triangles[i + k];
-                        inside = inside && index >= 0 && static_cast<std::size_t>(index) < mesh->vertices.size();
+                        inside =
+                            inside && index >= 0 && static_cast<std::size_t>(index) < mesh->vertices.size();
                         if (inside) {
                             const Vector3 v = mesh->vertices[static_cast<std::size_t>(index)];
                             p[k] = {v.x * shape.scale.x, v.y * shape.scale.y, v.z * shape.scale.z};
@@ -401,13 +409,15 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
             continue;
         }
         const Transform& transform = object.transform();
-        gl_->draw(gl_->cube, placement(transform.position(), transform.rotation(), transform.lossyScale() * 0.5f),
+        gl_->draw(gl_->cube,
+                  placement(transform.position(), transform.rotation(), transform.lossyScale() * 0.5f),
                   objectColor(object, nullptr));
     }
 
     if (overlay) {
         glDisable(GL_DEPTH_TEST);
-        if (auto* navigation = engine.system<NavigationSystem>(); navigation != nullptr && navigation->hasMesh()) {
+        if (auto* navigation = engine.system<NavigationSystem>();
+            navigation != nullptr && navigation->hasMesh()) {
             const dtNavMesh& detour = navigation->mesh()->detour();
             std::vector<Vertex> edges;
             for (int t = 0; t < detour.getMaxTiles(); ++t) {
@@ -427,6 +437,21 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
             }
             upload(gl_->scratch, edges, GL_LINES);
             gl_->draw(gl_->scratch, {}, {0.1f, 0.4f, 1.f, 1.f}, false);
+        }
+        // Each walking agent's line to where it is going.
+        std::vector<Vertex> ways;
+        for (const Ref<NavMeshAgent>& agent : world.findObjectsOfType<NavMeshAgent>()) {
+            if (!agent->enabled() || !agent->hasPath()) {
+                continue;
+            }
+            const Vector3 from = agent->gameObject().transform().position() + Vector3{0.f, 0.1f, 0.f};
+            const Vector3 to = agent->destination() + Vector3{0.f, 0.1f, 0.f};
+            ways.insert(ways.end(),
+                        {Vertex{from.x, from.y, from.z, 0, 1, 0}, Vertex{to.x, to.y, to.z, 0, 1, 0}});
+        }
+        if (!ways.empty()) {
+            upload(gl_->scratch, ways, GL_LINES);
+            gl_->draw(gl_->scratch, {}, {1.f, 0.9f, 0.1f, 1.f}, false);
         }
         glEnable(GL_DEPTH_TEST);
     }

@@ -34,7 +34,8 @@ struct Mat4 {
 // Moves, turns, then scales: what puts a unit shape where an object's collider is.
 inline Mat4 placement(Vector3 position, Quaternion rotation, Vector3 scale) {
     Mat4 out;
-    const Vector3 axes[3] = {rotation * Vector3{1, 0, 0}, rotation * Vector3{0, 1, 0}, rotation * Vector3{0, 0, 1}};
+    const Vector3 axes[3] = {rotation * Vector3{1, 0, 0}, rotation * Vector3{0, 1, 0},
+                             rotation * Vector3{0, 0, 1}};
     const float scales[3] = {scale.x, scale.y, scale.z};
     for (int c = 0; c < 3; ++c) {
         out.at(0, c) = axes[c].x * scales[c];

@@ -24,7 +24,9 @@ namespace {
 constexpr float CanvasWidth = 1280.f;
 constexpr float CanvasHeight = 720.f;
 
-ImVec4 toImGui(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+ImVec4 toImGui(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 // The text a button shows: a text on its own object, else the first one below it, else its name.
 std::string buttonLabel(const GameObject& object) {
@@ -91,7 +93,9 @@ bool WidgetPanel::handle(const SDL_Event& event) {
     }
 }
 
-void WidgetPanel::scriptMouse(float x, float y, bool down) { scripted_ = ScriptedMouse{x, y, down}; }
+void WidgetPanel::scriptMouse(float x, float y, bool down) {
+    scripted_ = ScriptedMouse{x, y, down};
+}
 
 void WidgetPanel::draw(Engine& engine, WindowInput& input) {
     ImGui_ImplOpenGL3_NewFrame();
@@ -163,7 +167,8 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
                 ImGui::BeginDisabled();
             }
             ImGui::SetNextItemWidth(220.f * scale);
-            if (ImGui::SliderFloat(object.name().c_str(), &value, low, high, slider->wholeNumbers() ? "%.0f" : "%.2f") &&
+            if (ImGui::SliderFloat(object.name().c_str(), &value, low, high,
+                                   slider->wholeNumbers() ? "%.0f" : "%.2f") &&
                 slider->interactable()) {
                 input.queue(WidgetCall{path, "Slider", "SetValue", value});
             }
@@ -195,7 +200,8 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
     };
 
     constexpr ImGuiWindowFlags PanelFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
-                                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+                                            ImGuiWindowFlags_NoSavedSettings |
+                                            ImGuiWindowFlags_NoFocusOnAppearing;
     ImGui::GetIO().FontGlobalScale = std::max(1.f, scale * 1.5f);
     // Panels side by side from the top-left corner, a new row when the window is full.
     ImVec2 next{10.f, 10.f};
@@ -217,8 +223,8 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
     }
     for (const GameObject* object : positioned) {
         const Vector3 at = object->transform().localPosition();
-        ImGui::SetNextWindowPos({display.x / 2.f + at.x * scale, display.y / 2.f - at.y * scale}, ImGuiCond_Always,
-                                {0.5f, 0.5f});
+        ImGui::SetNextWindowPos({display.x / 2.f + at.x * scale, display.y / 2.f - at.y * scale},
+                                ImGuiCond_Always, {0.5f, 0.5f});
         const std::string title = "##" + object->ref().path();
         ImGui::Begin(title.c_str(), nullptr, PanelFlags | ImGuiWindowFlags_NoTitleBar);
         drawWidget(*object);

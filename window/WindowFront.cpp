@@ -18,7 +18,10 @@ namespace salvo {
 
 namespace {
 
-double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 // SDL's name for a mouse button, as the control table writes it.
 const char* mouseButtonName(Uint8 button) {
@@ -48,7 +51,8 @@ WindowFront::WindowFront(WindowFrontOptions options, std::unique_ptr<GameWindow>
     : options_(std::move(options)),
       window_(std::move(window)),
       view_(std::make_unique<SceneView>()),
-      widgets_(std::make_unique<WidgetPanel>(*window_)) {}
+      widgets_(std::make_unique<WidgetPanel>(*window_)),
+      overlay_(options_.overlay) {}
 
 WindowFront::~WindowFront() {
     widgets_.reset();
@@ -63,10 +67,9 @@ void WindowFront::setUp(Engine& engine) {
         return;
     }
     std::string problem;
-    std::unique_ptr<OpenAlAudioBackend> device =
-        OpenAlAudioBackend::open(options_.silentAudio ? OpenAlAudioBackend::Device::Loopback
-                                                      : OpenAlAudioBackend::Device::Default,
-                                 engine.settings().contentDir, nullptr, problem);
+    std::unique_ptr<OpenAlAudioBackend> device = OpenAlAudioBackend::open(
+        options_.silentAudio ? OpenAlAudioBackend::Device::Loopback : OpenAlAudioBackend::Device::Default,
+        engine.settings().contentDir, nullptr, problem);
     if (device == nullptr) {
         engine.log().warning("salvo window: " + problem + "; playing without sound");
         return;
@@ -79,7 +82,8 @@ void WindowFront::setUp(Engine& engine) {
 bool WindowFront::frame(Engine& engine, std::int64_t frame) {
     if (audio_ != nullptr) {
         const ViewPose ears = SceneView::cameraPose(engine);
-        audio_->setListener(ears.position, ears.rotation * Vector3{0.f, 0.f, 1.f}, ears.rotation * Vector3{0.f, 1.f, 0.f});
+        audio_->setListener(ears.position, ears.rotation * Vector3{0.f, 0.f, 1.f},
+                            ears.rotation * Vector3{0.f, 1.f, 0.f});
         if (options_.silentAudio) {
             // Nothing drains a loopback device but us: mix the frame's share so that sounds end in time.
             audio_->render(static_cast<int>(engine.settings().step * OpenAlAudioBackend::LoopbackRate));
@@ -88,7 +92,8 @@ bool WindowFront::frame(Engine& engine, std::int64_t frame) {
     for (const WindowFrontOptions::Click& click : options_.clicks) {
         // Down on the click's frame, up on the next: the button takes it as it goes up.
         if (click.frame == frame || click.frame + 1 == frame) {
-            widgets_->scriptMouse(static_cast<float>(click.x), static_cast<float>(click.y), click.frame == frame);
+            widgets_->scriptMouse(static_cast<float>(click.x), static_cast<float>(click.y),
+                                  click.frame == frame);
         }
     }
     const WindowSize size = window_->size();
@@ -146,7 +151,8 @@ void WindowFront::pollEvents(std::int64_t frame) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (!lookCaptured_) {
-                    // A click on the view (not on a widget) takes the mouse for looking; Escape gives it back.
+                    // A click on the view (not on a widget) takes the mouse for looking; Escape gives it
+                    // back.
                     lookCaptured_ = true;
                     window_->captureMouse(true);
                     break;
@@ -158,7 +164,8 @@ void WindowFront::pollEvents(std::int64_t frame) {
                 break;
             case SDL_MOUSEMOTION:
                 if (lookCaptured_) {
-                    mapper_.mouseMoved(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
+                    mapper_.mouseMoved(static_cast<float>(event.motion.xrel),
+                                       static_cast<float>(event.motion.yrel));
                 }
                 break;
             case SDL_MOUSEWHEEL:
@@ -180,7 +187,8 @@ void WindowFront::pace(const Engine& engine) {
     if (!startedAt_) {
         startedAt_ = now - static_cast<double>(engine.clock().frameCount()) * engine.settings().step;
     }
-    const double due = *startedAt_ + static_cast<double>(engine.clock().frameCount() + 1) * engine.settings().step;
+    const double due =
+        *startedAt_ + static_cast<double>(engine.clock().frameCount() + 1) * engine.settings().step;
     if (due > now) {
         std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
     } else if (now - due > 0.25) {
@@ -190,9 +198,8 @@ void WindowFront::pace(const Engine& engine) {
 
 bool WindowFront::finish(std::string& problem) {
     if (!options_.screenshot.empty()) {
-        if (last_.rgba.empty() ||
-            stbi_write_png(options_.screenshot.c_str(), last_.width, last_.height, 4, last_.rgba.data(),
-                           last_.width * 4) == 0) {
+        if (last_.rgba.empty() || stbi_write_png(options_.screenshot.c_str(), last_.width, last_.height, 4,
+                                                 last_.rgba.data(), last_.width * 4) == 0) {
             problem = "could not write the screenshot " + options_.screenshot.string();
             return false;
         }
@@ -213,7 +220,8 @@ bool WindowFront::finish(std::string& problem) {
 }
 
 nlohmann::ordered_json WindowFront::timeline() const {
-    return input_ != nullptr ? input_->timeline() : nlohmann::ordered_json{{"events", nlohmann::ordered_json::array()}};
+    return input_ != nullptr ? input_->timeline()
+                             : nlohmann::ordered_json{{"events", nlohmann::ordered_json::array()}};
 }
 
 }  // namespace salvo

@@ -31,6 +31,8 @@ struct WindowFrontOptions {
     bool unpaced = false;
     // Sound through OpenAL's loopback device: nothing reaches a sound card (tests, machines without one).
     bool silentAudio = false;
+    // Start with the navigation overlay shown (F1 switches it).
+    bool overlay = false;
     std::filesystem::path screenshot;  // written after the last frame, as PNG
     std::filesystem::path layout;      // where the widgets were drawn in the last frame, as JSON
     // Mouse clicks made as if by hand: after drawing frame `frame`, at window pixel (x, y).
@@ -78,7 +80,7 @@ class WindowFront {
     std::unique_ptr<SceneView> view_;
     std::unique_ptr<WidgetPanel> widgets_;
     ControlMapper mapper_;
-    WindowInput* input_ = nullptr;        // owned by the engine
+    WindowInput* input_ = nullptr;         // owned by the engine
     OpenAlAudioBackend* audio_ = nullptr;  // owned by the engine's audio system
     bool overlay_ = false;
     bool lookCaptured_ = false;

@@ -13,12 +13,15 @@ namespace salvo {
 using Json = nlohmann::ordered_json;
 
 void WindowInput::queue(std::vector<ControlChange> changes) {
-    changes_.insert(changes_.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+    changes_.insert(changes_.end(), std::make_move_iterator(changes.begin()),
+                    std::make_move_iterator(changes.end()));
 }
 
-void WindowInput::queue(WidgetCall call) { calls_.push_back(std::move(call)); }
+void WindowInput::queue(WidgetCall call) {
+    calls_.push_back(std::move(call));
+}
 
-void WindowInput::record(Json event) {
+void WindowInput::record(const Json& event) {
     Json line = {{"frame", engine_.clock().frameCount()}};
     line.update(event);
     events_.push_back(std::move(line));
@@ -82,6 +85,8 @@ void WindowInput::controlEvents() {
     callsDue_.clear();
 }
 
-Json WindowInput::timeline() const { return Json{{"events", events_}}; }
+Json WindowInput::timeline() const {
+    return Json{{"events", events_}};
+}
 
 }  // namespace salvo

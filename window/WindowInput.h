@@ -41,7 +41,7 @@ class WindowInput : public EngineSystem {
     nlohmann::ordered_json timeline() const;
 
   private:
-    void record(nlohmann::ordered_json event);
+    void record(const nlohmann::ordered_json& event);
 
     Engine& engine_;
     std::vector<ControlChange> changes_;

@@ -18,7 +18,8 @@ std::vector<std::string> lines(const std::vector<ControlChange>& changes) {
                               (c.action == ControlChange::Action::Release ? " release" : " hold"));
                 break;
             case ControlChange::Kind::Button:
-                out.push_back("button " + c.name + (c.action == ControlChange::Action::Release ? " release" : " hold"));
+                out.push_back("button " + c.name +
+                              (c.action == ControlChange::Action::Release ? " release" : " hold"));
                 break;
             case ControlChange::Kind::Axis:
                 out.push_back("axis " + c.name + " " + std::to_string(c.value));
@@ -28,7 +29,9 @@ std::vector<std::string> lines(const std::vector<ControlChange>& changes) {
     return out;
 }
 
-std::string axis(const std::string& name, float value) { return "axis " + name + " " + std::to_string(value); }
+std::string axis(const std::string& name, float value) {
+    return "axis " + name + " " + std::to_string(value);
+}
 
 TEST(ControlMap, EachInputDrivesItsDeclaredControl) {
     struct Case {
@@ -76,7 +79,8 @@ TEST(ControlMap, MouseMotionAndWheelLastOneFrame) {
     EXPECT_EQ(lines(mapper.takeFrame()), (std::vector<std::string>{axis("Mouse Scroll Wheel", 0.2f)}));
     EXPECT_EQ(lines(mapper.takeFrame()), (std::vector<std::string>{axis("Mouse Scroll Wheel", 0.f)}));
     mapper.wheel(50.f);
-    EXPECT_EQ(lines(mapper.takeFrame()), (std::vector<std::string>{axis("Mouse Scroll Wheel", 1.f)})) << "clamped";
+    EXPECT_EQ(lines(mapper.takeFrame()), (std::vector<std::string>{axis("Mouse Scroll Wheel", 1.f)}))
+        << "clamped";
 }
 
 TEST(ControlMap, BindingsOfUndeclaredControlsAreInactive) {
@@ -100,7 +104,8 @@ TEST(ControlMap, BindingsOfUndeclaredControlsAreInactive) {
     mapper.inputDown("F");
     mapper.inputDown("Mouse Left");
     mapper.inputUp("F");
-    EXPECT_EQ(lines(mapper.takeFrame()), (std::vector<std::string>{"button Fire hold", "key F hold", "key F release"}));
+    EXPECT_EQ(lines(mapper.takeFrame()),
+              (std::vector<std::string>{"button Fire hold", "key F hold", "key F release"}));
     mapper.inputUp("Mouse Left");
     EXPECT_EQ(lines(mapper.takeFrame()), (std::vector<std::string>{"button Fire release"}));
 }

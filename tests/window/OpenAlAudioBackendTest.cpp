@@ -23,7 +23,7 @@ class Calls : public AudioBackend {
     explicit Calls(std::vector<std::string>& log) : log_(log) {}
     void start(const AudioPlayback& playback) override { log_.push_back("start " + playback.clip); }
     void stop(std::uint64_t voice) override { log_.push_back("stop " + std::to_string(voice)); }
-    void setPaused(bool paused) override { log_.push_back(paused ? "pause" : "resume"); }
+    void setPaused(bool paused) override { log_.emplace_back(paused ? "pause" : "resume"); }
 
   private:
     std::vector<std::string>& log_;
@@ -68,7 +68,8 @@ class OpenAlLoopback : public ::testing::Test {
         fs::remove_all(dir_);
     }
 
-    AudioPlayback playback(std::uint64_t voice, std::string clip, double length, std::string file = {}) const {
+    AudioPlayback playback(std::uint64_t voice, std::string clip, double length,
+                           std::string file = {}) const {
         AudioPlayback p;
         p.voice = voice;
         p.clip = std::move(clip);

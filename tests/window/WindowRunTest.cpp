@@ -34,8 +34,9 @@ std::string slurp(const fs::path& file) {
 class WindowRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("salvo-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            fs::temp_directory_path() /
+            ("salvo-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -47,8 +48,8 @@ class WindowRun : public ::testing::Test {
     RunResult salvo(const std::string& args, bool display = true) const {
         const std::string command = std::string(display ? "xvfb-run -a -s '-screen 0 1280x720x24' "
                                                         : "env -u DISPLAY -u WAYLAND_DISPLAY ") +
-                                    SALVO_BINARY + " " + args + " >" +
-                                    file("out").string() + " 2>" + file("err").string();
+                                    SALVO_BINARY + " " + args + " >" + file("out").string() + " 2>" +
+                                    file("err").string();
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(file("out")), slurp(file("err"))};
     }
@@ -62,7 +63,9 @@ struct Image {
     std::unique_ptr<unsigned char, decltype(&stbi_image_free)> rgb{nullptr, stbi_image_free};
 
     explicit Image(const fs::path& file) { rgb.reset(stbi_load(file.c_str(), &width, &height, nullptr, 3)); }
-    const unsigned char* at(int x, int y) const { return rgb.get() + (static_cast<std::size_t>(y) * width + x) * 3; }
+    const unsigned char* at(int x, int y) const {
+        return rgb.get() + (static_cast<std::size_t>(y) * width + x) * 3;
+    }
     // Pixels of the rectangle brighter than `level` in every channel.
     int brightIn(int x0, int y0, int w, int h, int level) const {
         int count = 0;
@@ -76,9 +79,13 @@ struct Image {
     }
 };
 
-bool isSky(const unsigned char* p) { return std::abs(p[0] - 135) < 8 && std::abs(p[1] - 173) < 8 && std::abs(p[2] - 214) < 8; }
+bool isSky(const unsigned char* p) {
+    return std::abs(p[0] - 135) < 8 && std::abs(p[1] - 173) < 8 && std::abs(p[2] - 214) < 8;
+}
 
-nlohmann::json layout(const fs::path& file) { return nlohmann::json::parse(slurp(file)); }
+nlohmann::json layout(const fs::path& file) {
+    return nlohmann::json::parse(slurp(file));
+}
 
 TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
     const RunResult run = salvo("window Demo --frames 1", false);
@@ -88,8 +95,8 @@ TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
 }
 
 TEST_F(WindowRun, TheMenuTextIsDrawnWhereTheLayoutPutsIt) {
-    const RunResult run = salvo("window --frames 3 --unpaced --silent --store '' --screenshot " + file("menu.png").string() +
-                          " --layout " + file("menu.json").string());
+    const RunResult run = salvo("window --frames 3 --unpaced --silent --store '' --screenshot " +
+                                file("menu.png").string() + " --layout " + file("menu.json").string());
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("scene MainMenu |"), std::string::npos) << run.out;
     const Image picture(file("menu.png"));
@@ -97,7 +104,7 @@ TEST_F(WindowRun, TheMenuTextIsDrawnWhereTheLayoutPutsIt) {
     ASSERT_EQ(picture.height, 720);
     const nlohmann::json rects = layout(file("menu.json"));
     ASSERT_TRUE(rects.contains("/Title")) << rects.dump();
-    const auto rect = rects["/Title"];
+    const auto& rect = rects["/Title"];
     const int x = rect[0].get<int>(), y = rect[1].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
     ASSERT_GT(w, 20);
     ASSERT_GT(h, 5);
@@ -107,8 +114,10 @@ TEST_F(WindowRun, TheMenuTextIsDrawnWhereTheLayoutPutsIt) {
 }
 
 TEST_F(WindowRun, TheFloorIsSeenFromTheLevelsStartPose) {
-    const RunResult run = salvo("window GamePlay_1 --mode 1 --level 0 --frames 2 --unpaced --silent --store '' "
-                          "--screenshot " + file("level.png").string());
+    const RunResult run = salvo(
+        "window GamePlay_1 --mode 1 --level 0 --frames 2 --unpaced --silent --store '' "
+        "--screenshot " +
+        file("level.png").string());
     ASSERT_EQ(run.code, 0) << run.err;
     const Image picture(file("level.png"));
     ASSERT_EQ(picture.width, 1280);
@@ -118,6 +127,32 @@ TEST_F(WindowRun, TheFloorIsSeenFromTheLevelsStartPose) {
         EXPECT_FALSE(isSky(picture.at(640, y))) << y;
         EXPECT_GT(picture.at(640, y)[0], 40) << "lit ground, not black, at " << y;
     }
+}
+
+TEST_F(WindowRun, TheOverlayShowsTheNavigationMesh) {
+    const std::string common = "window PlatformDemo --frames 20 --unpaced --silent --store '' --screenshot ";
+    ASSERT_EQ(salvo(common + file("plain.png").string()).code, 0);
+    ASSERT_EQ(salvo(common + file("overlay.png").string() + " --overlay").code, 0);
+    // The mesh's edges are the only pure blue, the agents' ways the only yellow.
+    const auto count = [](const Image& picture, auto match) {
+        int n = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                n += match(picture.at(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto blue = [](const unsigned char* p) {
+        return p[0] < 40 && p[1] > 80 && p[1] < 120 && p[2] > 240;
+    };
+    const auto yellow = [](const unsigned char* p) { return p[0] > 240 && p[1] > 210 && p[2] < 60; };
+    const Image plain(file("plain.png"));
+    const Image overlay(file("overlay.png"));
+    EXPECT_EQ(count(plain, blue), 0);
+    EXPECT_GT(count(overlay, blue), 500);
+    EXPECT_EQ(count(plain, yellow), 0);
+    EXPECT_GT(count(overlay, yellow), 20) << "three walkers on their way";
 }
 
 TEST_F(WindowRun, AClickedButtonActsAndTheRecordingReplaysHeadless) {
@@ -130,15 +165,16 @@ TEST_F(WindowRun, AClickedButtonActsAndTheRecordingReplaysHeadless) {
     const nlohmann::json before = layout(file("before.json"));
     const std::string button = "/Canvas/ObjectiveDG/Start Button";
     ASSERT_TRUE(before.contains(button)) << before.dump();
-    const auto rect = before[button];
+    const auto& rect = before[button];
     const int x = static_cast<int>(rect[0].get<float>() + rect[2].get<float>() / 2);
     const int y = static_cast<int>(rect[1].get<float>() + rect[3].get<float>() / 2);
     const fs::path picture = file("after.png");
 
-    const RunResult run = salvo(common + "--frames 20 --click 3:" + std::to_string(x) + "," + std::to_string(y) +
-                          " --key 6:W --key 8:Escape --trace " + file("trace").string() + " --record " +
-                          file("replay").string() + " --screenshot " + picture.string() + " --layout " +
-                          file("after.json").string());
+    const RunResult run =
+        salvo(common + "--frames 20 --click 3:" + std::to_string(x) + "," + std::to_string(y) +
+              " --key 6:W --key 8:Escape --trace " + file("trace").string() + " --record " +
+              file("replay").string() + " --screenshot " + picture.string() + " --layout " +
+              file("after.json").string());
     ASSERT_EQ(run.code, 0) << run.err;
     // The dialog has gone: its button is neither laid out nor drawn where it was.
     EXPECT_FALSE(layout(file("after.json")).contains(button));
@@ -174,9 +210,11 @@ TEST_F(WindowRun, AClickedButtonActsAndTheRecordingReplaysHeadless) {
 
 TEST_F(WindowRun, TheWindowRunsTheSameSimulationAsThePlayCommand) {
     // Sounds, widgets, scene changes and fades: the whole trace of the level opening, byte for byte.
-    ASSERT_EQ(salvo("play LevelOpening --frames 300 --store '' --trace " + file("headless").string(), false).code, 0);
+    ASSERT_EQ(
+        salvo("play LevelOpening --frames 300 --store '' --trace " + file("headless").string(), false).code,
+        0);
     const RunResult run = salvo("window LevelOpening --frames 300 --unpaced --silent --store '' --trace " +
-                          file("window").string());
+                                file("window").string());
     ASSERT_EQ(run.code, 0) << run.err;
     const std::string headless = slurp(file("headless"));
     EXPECT_NE(headless.find(R"("kind":"sound.play")"), std::string::npos);
