@@ -20,6 +20,18 @@ namespace {
 
 constexpr std::string_view Command = "salvo window";
 constexpr std::string_view DefaultScene = "MainMenu";
+constexpr const char* WindowUsage =
+    "salvo window [SCENE] [OPTIONS]: plays a scene in a window (default: MainMenu) until it is closed, or\n"
+    "for --frames N / --seconds S. The window's own options:\n"
+    "  --screenshot FILE.png   save the last frame as a PNG picture\n"
+    "  --layout FILE.json      where each widget was drawn in the last frame\n"
+    "  --click FRAME:X,Y       a left click at window pixel X,Y after frame FRAME is drawn (repeatable)\n"
+    "  --key FRAME:KEY         a key tap (SDL's key name) after frame FRAME is drawn (repeatable)\n"
+    "  --size WxH              the window's size in pixels (default 1280x720)\n"
+    "  --unpaced               draw as fast as possible, not at the frame step's real rate\n"
+    "  --silent                mix the sound into OpenAL's loopback device, not the sound card\n"
+    "  --overlay               start with the navigation overlay shown (F1 switches it)\n"
+    "and every option of salvo play:\n\n";
 // Without --frames or --seconds the run lasts until the window is closed, within a run's frame limit.
 constexpr std::int64_t UntilClosed = 24LL * 60 * 60 * 1000;
 
@@ -111,6 +123,10 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
                     arg.starts_with("--seconds=");
             rest.push_back(arg);
         }
+    }
+    if (std::find_if(rest.begin(), rest.end(),
+                     [](const std::string& a) { return a == "--help" || a == "-h"; }) != rest.end()) {
+        out << WindowUsage;
     }
     if (rest.empty() || rest.front().starts_with("-")) {
         rest.insert(rest.begin(), std::string(DefaultScene));

@@ -46,10 +46,14 @@ class WindowRun : public ::testing::Test {
 
     // The program with these arguments; `display` runs it on a virtual screen of 1280 x 720.
     RunResult salvo(const std::string& args, bool display = true) const {
-        const std::string command = std::string(display ? "xvfb-run -a -s '-screen 0 1280x720x24' "
-                                                        : "env -u DISPLAY -u WAYLAND_DISPLAY ") +
-                                    SALVO_BINARY + " " + args + " >" + file("out").string() + " 2>" +
-                                    file("err").string();
+        // On the display, the leak checker of a sanitized build is off for the program: the system's GL
+        // driver and D-Bus keep allocations to the end, in libraries unloaded by then, so that it cannot
+        // tell them apart. The runs without a display keep it.
+        const std::string command =
+            std::string(display ? "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a "
+                                  "-s '-screen 0 1280x720x24' "
+                                : "env -u DISPLAY -u WAYLAND_DISPLAY ") +
+            SALVO_BINARY + " " + args + " >" + file("out").string() + " 2>" + file("err").string();
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(file("out")), slurp(file("err"))};
     }
