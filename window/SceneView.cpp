@@ -264,19 +264,20 @@ SceneView::SceneView() : gl_(std::make_unique<Gl>()) {
 
 SceneView::~SceneView() = default;
 
-ViewPose SceneView::cameraPose(Engine& engine) {
+ViewPose SceneView::cameraPose(Engine& engine, const PoseBlend& blend) {
     World& world = engine.world();
     ObjectRef camera = world.findWithTag("MainCamera");
     if (!camera) {
         camera = world.find("Main Camera");
     }
     if (camera) {
-        return {camera->transform().position(), camera->transform().rotation(), 60.f};
+        const PoseBlend::Pose pose = blend.pose(*camera);
+        return {pose.position, pose.rotation, 60.f};
     }
     if (const ObjectRef player = world.findWithTag("Player")) {
         // Eye height of a standing person above the object's origin.
-        const Transform& body = player->transform();
-        return {body.position() + Vector3{0.f, 1.6f, 0.f}, body.rotation(), 60.f};
+        const PoseBlend::Pose body = blend.pose(*player);
+        return {body.position + Vector3{0.f, 1.6f, 0.f}, body.rotation, 60.f};
     }
     // From above and behind the middle of what is drawn, far enough back to see it all.
     Bounds bounds;
@@ -295,7 +296,7 @@ ViewPose SceneView::cameraPose(Engine& engine) {
     return {eye, Quaternion::lookRotation((middle - eye).normalized()), 60.f};
 }
 
-void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
+void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend) {
     glViewport(0, 0, size.width, size.height);
     glClearColor(0.53f, 0.68f, 0.84f, 1.f);  // sky
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -305,11 +306,11 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(gl_->program);
 
-    const ViewPose pose = cameraPose(engine);
+    const ViewPose eye = cameraPose(engine, blend);
     const float aspect =
         size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.f;
     const Mat4 viewProjection =
-        perspective(pose.fieldOfView, aspect, 0.05f, 1000.f) * viewMatrix(pose.position, pose.rotation);
+        perspective(eye.fieldOfView, aspect, 0.05f, 1000.f) * viewMatrix(eye.position, eye.rotation);
     glUniformMatrix4fv(gl_->viewProjection, 1, GL_FALSE, viewProjection.m.data());
 
     // The ground: a dark plane a hair below the grid, then the lines.
@@ -323,8 +324,9 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
         const GameObject& object = collider.gameObject();
         const Transform& transform = object.transform();
         const ColliderShape shape = collider.shape(transform.lossyScale());
-        const Quaternion rotation = transform.rotation();
-        const Vector3 center = transform.position() + rotation * shape.center;
+        const PoseBlend::Pose pose = blend.pose(object);
+        const Quaternion rotation = pose.rotation;
+        const Vector3 center = pose.position + rotation * shape.center;
         switch (shape.kind) {
             case ShapeKind::Box:
                 gl_->draw(gl_->cube, placement(center, rotation, shape.halfExtents), color);
@@ -375,7 +377,7 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
                     }
                 }
                 upload(gl_->scratch, triangles, GL_TRIANGLES);
-                gl_->draw(gl_->scratch, placement(transform.position(), rotation, {1.f, 1.f, 1.f}), color);
+                gl_->draw(gl_->scratch, placement(pose.position, rotation, {1.f, 1.f, 1.f}), color);
                 break;
             }
             case ShapeKind::None:
@@ -408,9 +410,8 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
         if (!ref->enabled() || object.getComponent<Collider>()) {
             continue;
         }
-        const Transform& transform = object.transform();
-        gl_->draw(gl_->cube,
-                  placement(transform.position(), transform.rotation(), transform.lossyScale() * 0.5f),
+        const PoseBlend::Pose pose = blend.pose(object);
+        gl_->draw(gl_->cube, placement(pose.position, pose.rotation, object.transform().lossyScale() * 0.5f),
                   objectColor(object, nullptr));
     }
 
@@ -444,7 +445,7 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay) {
             if (!agent->enabled() || !agent->hasPath()) {
                 continue;
             }
-            const Vector3 from = agent->gameObject().transform().position() + Vector3{0.f, 0.1f, 0.f};
+            const Vector3 from = blend.pose(agent->gameObject()).position + Vector3{0.f, 0.1f, 0.f};
             const Vector3 to = agent->destination() + Vector3{0.f, 0.1f, 0.f};
             ways.insert(ways.end(),
                         {Vertex{from.x, from.y, from.z, 0, 1, 0}, Vertex{to.x, to.y, to.z, 0, 1, 0}});

@@ -11,6 +11,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "window/GameWindow.h"
+#include "window/PoseBlend.h"
 
 namespace salvo {
 
@@ -30,9 +31,9 @@ class SceneView {
     SceneView& operator=(const SceneView&) = delete;
     ~SceneView();
 
-    // Where the scene is seen from this frame.
-    static ViewPose cameraPose(Engine& engine);
-    void draw(Engine& engine, WindowSize size, bool overlay);
+    // Where the scene is seen from this frame, with the poses blended between steps.
+    static ViewPose cameraPose(Engine& engine, const PoseBlend& blend);
+    void draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend);
 
   private:
     struct Gl;

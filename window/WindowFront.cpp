@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -17,6 +19,10 @@
 namespace salvo {
 
 namespace {
+
+// Pictures between steps come at most this often; a step late by more than MaxLateSeconds resets the count.
+constexpr double MinPictureSeconds = 1.0 / 120.0;
+constexpr double MaxLateSeconds = 0.25;
 
 double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -80,8 +86,10 @@ void WindowFront::setUp(Engine& engine) {
 }
 
 bool WindowFront::frame(Engine& engine, std::int64_t frame) {
+    blend_.capture(engine);
     if (audio_ != nullptr) {
-        const ViewPose ears = SceneView::cameraPose(engine);
+        blend_.setAmount(1.f);
+        const ViewPose ears = SceneView::cameraPose(engine, blend_);
         audio_->setListener(ears.position, ears.rotation * Vector3{0.f, 0.f, 1.f},
                             ears.rotation * Vector3{0.f, 1.f, 0.f});
         if (options_.silentAudio) {
@@ -96,16 +104,23 @@ bool WindowFront::frame(Engine& engine, std::int64_t frame) {
                                   click.frame == frame);
         }
     }
-    const WindowSize size = window_->size();
-    view_->draw(engine, size, overlay_);
+    if (options_.unpaced) {
+        draw(engine, 1.f);
+    } else {
+        drawUntilDue(engine);
+    }
+    pollEvents(frame);
+    return !closed_;
+}
+
+void WindowFront::draw(Engine& engine, float amount) {
+    blend_.setAmount(amount);
+    view_->draw(engine, window_->size(), overlay_, blend_);
     widgets_->draw(engine, *input_);
     if (!options_.screenshot.empty()) {
         last_ = window_->readPixels();
     }
     window_->present();
-    pollEvents(frame);
-    pace(engine);
-    return !closed_;
 }
 
 void WindowFront::pollEvents(std::int64_t frame) {
@@ -178,22 +193,26 @@ void WindowFront::pollEvents(std::int64_t frame) {
     input_->queue(mapper_.takeFrame());
 }
 
-void WindowFront::pace(const Engine& engine) {
-    if (options_.unpaced) {
-        return;
+void WindowFront::drawUntilDue(Engine& engine) {
+    // Frame N is due N steps of real time after the first; a run that falls far behind (a slow machine, a
+    // breakpoint) starts counting again instead of rushing to catch up.
+    const double step = engine.settings().step;
+    const auto frames = static_cast<double>(engine.clock().frameCount());
+    double now = seconds();
+    if (!startedAt_ || now - (*startedAt_ + (frames + 1.0) * step) > MaxLateSeconds) {
+        startedAt_ = now - frames * step;
     }
-    // Frame N is shown at N steps of real time after the first: late frames are not made up by rushing.
-    const double now = seconds();
-    if (!startedAt_) {
-        startedAt_ = now - static_cast<double>(engine.clock().frameCount()) * engine.settings().step;
-    }
-    const double due =
-        *startedAt_ + static_cast<double>(engine.clock().frameCount() + 1) * engine.settings().step;
-    if (due > now) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
-    } else if (now - due > 0.25) {
-        startedAt_ = now - static_cast<double>(engine.clock().frameCount() + 1) * engine.settings().step;
-    }
+    const double shownFrom = *startedAt_ + frames * step;
+    const double due = shownFrom + step;
+    do {
+        draw(engine, static_cast<float>((now - shownFrom) / step));
+        now = seconds();
+        if (now < due) {
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(std::min(due - now, MinPictureSeconds)));
+            now = seconds();
+        }
+    } while (now < due);
 }
 
 bool WindowFront::finish(std::string& problem) {

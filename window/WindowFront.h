@@ -16,6 +16,7 @@
 
 #include "window/ControlMap.h"
 #include "window/GameWindow.h"
+#include "window/PoseBlend.h"
 
 namespace salvo {
 
@@ -73,13 +74,17 @@ class WindowFront {
   private:
     WindowFront(WindowFrontOptions options, std::unique_ptr<GameWindow> window);
     void pollEvents(std::int64_t frame);
-    void pace(const Engine& engine);
+    // Draws the view and the widgets once, with the poses that far between the last two steps.
+    void draw(Engine& engine, float amount);
+    // Until the next step is due in real time: pictures blended from the step before to this one.
+    void drawUntilDue(Engine& engine);
 
     WindowFrontOptions options_;
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<SceneView> view_;
     std::unique_ptr<WidgetPanel> widgets_;
     ControlMapper mapper_;
+    PoseBlend blend_;
     WindowInput* input_ = nullptr;         // owned by the engine
     OpenAlAudioBackend* audio_ = nullptr;  // owned by the engine's audio system
     bool overlay_ = false;
