@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/VirtualInput.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -463,6 +464,21 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
         drawShape(*collider, color);
     }
     glDepthMask(GL_TRUE);
+
+    // The gun in the player's hands, when the view is the player's eyes: drawn over everything, so that it
+    // never sinks into a wall; raised to the middle while the aim button is held.
+    if (viewer != nullptr) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const VirtualInput* controls = engine.system<VirtualInput>();
+        const bool aiming = controls != nullptr && controls->held("Aim");
+        const Vector3 grip = aiming ? Vector3{0.f, -0.1f, 0.4f} : Vector3{0.2f, -0.2f, 0.45f};
+        const Vector3 at = eye.position + eye.rotation * grip;
+        gl_->draw(gl_->cube, placement(at, eye.rotation, {0.025f, 0.035f, 0.2f}), {0.18f, 0.19f, 0.2f, 1.f});
+        gl_->draw(
+            gl_->cube,
+            placement(at + eye.rotation * Vector3{0.f, -0.07f, -0.1f}, eye.rotation, {0.02f, 0.05f, 0.025f}),
+            {0.25f, 0.2f, 0.15f, 1.f});
+    }
     glBindVertexArray(0);
 }
 

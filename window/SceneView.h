@@ -4,7 +4,8 @@
 // the shared material (and its main texture, when the content names one), over a ground grid. The camera
 // is the scene's main camera: the object tagged "MainCamera" (or named "Main Camera"), else the eyes of the
 // object tagged "Player", else a view from above and behind that takes in everything drawn. The overlay
-// adds the navigation mesh and each agent's way to its destination.
+// adds the navigation mesh and each agent's way to its destination. Seen through the player's eyes, the
+// player's gun is a simple dark shape at the lower right (in the middle while aiming).
 
 #include <memory>
 
