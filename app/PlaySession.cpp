@@ -42,11 +42,15 @@ void applyMenuChoices(const PlayOptions& options, Engine& engine) {
 // Everything the run observes: the trace file (if any), the log echo and the count of scene loads.
 class RunObserver {
   public:
-    explicit RunObserver(TraceWriter* writer) : writer_(writer) {}
+    RunObserver(TraceWriter* writer, const std::function<void(const TraceEvent&)>& listener)
+        : writer_(writer), listener_(listener) {}
 
     void operator()(const TraceEvent& event) {
         if (writer_ != nullptr) {
             writer_->write(event);
+        }
+        if (listener_) {
+            listener_(event);
         }
         if (event.kind == "scene.loaded") {
             ++scenesLoaded_;
@@ -56,6 +60,7 @@ class RunObserver {
 
   private:
     TraceWriter* writer_;
+    const std::function<void(const TraceEvent&)>& listener_;
     int scenesLoaded_ = 0;
 };
 
@@ -196,7 +201,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     settings.contentDir = options.content;
     settings.logStream = &err;
     settings.headless = options.headless;
-    RunObserver observer(writer.get());
+    RunObserver observer(writer.get(), options.traceListener);
     Engine engine(settings);
     // Lines logged while the engine was made (opening the store) came before any observer could see them.
     for (const LogLine& line : engine.log().lines()) {

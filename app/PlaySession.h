@@ -20,6 +20,7 @@
 namespace salvo {
 
 class Engine;
+struct TraceEvent;
 
 using Json = nlohmann::ordered_json;
 
@@ -66,6 +67,8 @@ struct PlayOptions {
     bool headless = true;
     std::function<void(Engine& engine)> setUp;
     std::function<Json()> recordedTimeline;
+    // Told of every trace event as it happens, whether or not a trace file is written.
+    std::function<void(const TraceEvent& event)> traceListener;
 };
 
 // Runs it; the summary goes to `out`, the log and problems to `err`. Exit codes as `salvo play` documents.

@@ -12,6 +12,7 @@
 #include "app/PlayCommand.h"
 #include "app/PlaySession.h"
 #include "engine/core/LogText.h"
+#include "engine/runtime/Engine.h"
 #include "window/WindowFront.h"
 
 namespace salvo {
@@ -153,6 +154,7 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     options.headless = false;
     options.setUp = [&window](Engine& engine) { window->setUp(engine); };
+    options.traceListener = [&window](const TraceEvent& event) { window->traceEvent(event); };
     options.afterFrame = [&window](Engine& engine, std::int64_t frame) {
         return window->frame(engine, frame);
     };

@@ -297,7 +297,8 @@ ViewPose SceneView::cameraPose(Engine& engine, const PoseBlend& blend) {
     return {eye, Quaternion::lookRotation((middle - eye).normalized()), 60.f};
 }
 
-void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend) {
+void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend,
+                     std::span<const HitMark> marks) {
     glViewport(0, 0, size.width, size.height);
     glClearColor(0.53f, 0.68f, 0.84f, 1.f);  // sky
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -462,6 +463,15 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
     glDepthMask(GL_FALSE);
     for (const auto& [collider, color] : translucent) {
         drawShape(*collider, color);
+    }
+    glDepthMask(GL_TRUE);
+
+    // Hit marks over the scene, facing the camera.
+    glDepthMask(GL_FALSE);
+    for (const HitMark& mark : marks) {
+        const float half = mark.size * 0.5f;
+        gl_->draw(gl_->cube, placement(mark.position, eye.rotation, {half, half, 0.001f}),
+                  {mark.red, mark.green, mark.blue, 1.f - mark.fade}, false);
     }
     glDepthMask(GL_TRUE);
 

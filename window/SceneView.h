@@ -8,6 +8,7 @@
 // player's gun is a simple dark shape at the lower right (in the middle while aiming).
 
 #include <memory>
+#include <span>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -24,6 +25,14 @@ struct ViewPose {
     float fieldOfView = 60.f;  // vertical, degrees
 };
 
+// A short-lived sprite where something was hit or fell: it faces the camera and fades out.
+struct HitMark {
+    Vector3 position;
+    float size = 0.2f;  // metres across
+    float red = 1.f, green = 0.f, blue = 0.f;
+    float fade = 0.f;  // 0 new, 1 gone
+};
+
 class SceneView {
   public:
     // Needs the window's OpenGL context current.
@@ -34,7 +43,8 @@ class SceneView {
 
     // Where the scene is seen from this frame, with the poses blended between steps.
     static ViewPose cameraPose(Engine& engine, const PoseBlend& blend);
-    void draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend);
+    void draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend,
+              std::span<const HitMark> marks = {});
 
   private:
     struct Gl;

@@ -67,6 +67,7 @@ WindowFront::~WindowFront() {
 }
 
 void WindowFront::setUp(Engine& engine) {
+    engine_ = &engine;
     input_ = &engine.addSystem(std::make_unique<WindowInput>(engine));
     AudioSystem* audio = engine.system<AudioSystem>();
     if (audio == nullptr) {
@@ -113,9 +114,48 @@ bool WindowFront::frame(Engine& engine, std::int64_t frame) {
     return !closed_;
 }
 
+void WindowFront::traceEvent(const TraceEvent& event) {
+    // Damage and deaths name the character (its origin at the feet: the mark goes a metre up), a head
+    // shot the body part itself.
+    struct Look {
+        std::string_view kind;
+        HitMark mark;
+        float lift = 0.f;
+    };
+    static constexpr Look Looks[] = {
+        {"npc.damage", {{}, 0.25f, 1.f, 0.15f, 0.1f, 0.f}, 1.f},
+        {"npc.headshot", {{}, 0.35f, 1.f, 0.85f, 0.1f, 0.f}, 0.f},
+        {"npc.died", {{}, 0.8f, 0.5f, 0.05f, 0.05f, 0.f}, 1.f},
+        {"tacticalai.died", {{}, 0.8f, 0.5f, 0.05f, 0.05f, 0.f}, 1.f},
+    };
+    const auto* look =
+        std::find_if(std::begin(Looks), std::end(Looks), [&](const Look& l) { return l.kind == event.kind; });
+    if (look == std::end(Looks) || engine_ == nullptr || !event.fields.contains("object") ||
+        !event.fields["object"].is_string()) {
+        return;
+    }
+    const ObjectRef object = engine_->world().find(event.fields["object"].get<std::string>());
+    if (!object) {
+        return;
+    }
+    HitMark mark = look->mark;
+    mark.position = object->transform().position() + Vector3{0.f, look->lift, 0.f};
+    marks_.push_back({mark, seconds()});
+}
+
 void WindowFront::draw(Engine& engine, float amount) {
     blend_.setAmount(amount);
-    view_->draw(engine, window_->size(), overlay_, blend_);
+    // Marks last this long in real time, fading as they go.
+    constexpr double MarkSeconds = 0.4;
+    const double now = seconds();
+    std::erase_if(marks_, [&](const Mark& mark) { return now - mark.shownAt > MarkSeconds; });
+    std::vector<HitMark> marks;
+    for (const Mark& mark : marks_) {
+        HitMark shown = mark.look;
+        shown.fade = static_cast<float>((now - mark.shownAt) / MarkSeconds);
+        marks.push_back(shown);
+    }
+    view_->draw(engine, window_->size(), overlay_, blend_, marks);
     widgets_->draw(engine, *input_);
     if (!options_.screenshot.empty()) {
         last_ = window_->readPixels();

@@ -17,11 +17,13 @@
 #include "window/ControlMap.h"
 #include "window/GameWindow.h"
 #include "window/PoseBlend.h"
+#include "window/SceneView.h"
 
 namespace salvo {
 
 class Engine;
 class OpenAlAudioBackend;
+struct TraceEvent;
 class SceneView;
 class WidgetPanel;
 class WindowInput;
@@ -68,6 +70,9 @@ class WindowFront {
     // not be written.
     bool finish(std::string& problem);
 
+    // A trace event of the run: hits and deaths leave a mark where they happened.
+    void traceEvent(const TraceEvent& event);
+
     // What the person did, as an input timeline ({"events": [...]}).
     nlohmann::ordered_json timeline() const;
 
@@ -91,6 +96,12 @@ class WindowFront {
     bool lookCaptured_ = false;
     bool closed_ = false;
     Picture last_;
+    Engine* engine_ = nullptr;
+    struct Mark {
+        HitMark look;
+        double shownAt = 0.0;  // seconds, by SDL's counter
+    };
+    std::vector<Mark> marks_;
     std::optional<double> startedAt_;  // seconds, by SDL's counter
 };
 
