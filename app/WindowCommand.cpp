@@ -67,7 +67,8 @@ std::optional<WindowSize> parseSize(const std::string& text) {
 
 }  // namespace
 
-int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+std::variant<WindowRequest, int> parseWindowArguments(const std::vector<std::string>& args, std::ostream& out,
+                                                      std::ostream& err) {
     // The window's own options are taken out; the rest are `salvo play`'s.
     WindowFrontOptions front;
     std::vector<std::string> rest;
@@ -132,22 +133,30 @@ int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (rest.empty() || rest.front().starts_with("-")) {
         rest.insert(rest.begin(), std::string(DefaultScene));
     }
-    std::variant<PlayOptions, int> parsed = parsePlayArguments(rest, out, err);
+    std::variant<PlayOptions, int> parsed = parsePlayArguments(rest, out, err, Command);
     if (const int* code = std::get_if<int>(&parsed)) {
         return *code;
     }
     PlayOptions options = std::get<PlayOptions>(std::move(parsed));
-    options.command = Command;
     if (!timed) {
         options.frames = UntilClosed;
     }
-    if (!options.record.empty() && (!options.input.empty())) {
+    if (!options.record.empty() && !options.input.empty()) {
         return badArguments(err, Command,
                             "--record takes what is played at the window: give no --input with it");
     }
+    return WindowRequest{std::move(options), std::move(front)};
+}
 
+int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::variant<WindowRequest, int> parsed = parseWindowArguments(args, out, err);
+    if (const int* code = std::get_if<int>(&parsed)) {
+        return *code;
+    }
+    WindowRequest request = std::get<WindowRequest>(std::move(parsed));
+    PlayOptions& options = request.play;
     std::string problem;
-    std::unique_ptr<WindowFront> window = WindowFront::open(front, problem);
+    std::unique_ptr<WindowFront> window = WindowFront::open(request.front, problem);
     if (window == nullptr) {
         err << Command << ": " << problem << '\n';
         return ExitFailed;

@@ -20,10 +20,24 @@
 
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "app/PlaySession.h"
+#include "window/WindowFront.h"
 
 namespace salvo {
 
+struct WindowRequest {
+    PlayOptions play;
+    WindowFrontOptions front;
+};
+
 int runWindow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The checks of runWindow without opening a window: the options, or the exit code (after usage for --help,
+// or one problem line on `err`).
+std::variant<WindowRequest, int> parseWindowArguments(const std::vector<std::string>& args, std::ostream& out,
+                                                      std::ostream& err);
 
 }  // namespace salvo

@@ -96,6 +96,9 @@ TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, "salvo window: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     EXPECT_EQ(salvo("window Demo --click 3:x,4", false).code, 2) << "bad arguments come first";
+    const RunResult bad = salvo("window --frames x", false);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err.rfind("salvo window: --frames expects a whole number", 0), 0u) << bad.err;
 }
 
 TEST_F(WindowRun, TheMenuTextIsDrawnWhereTheLayoutPutsIt) {
