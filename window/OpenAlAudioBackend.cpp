@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace salvo {
@@ -29,11 +30,16 @@ struct OpenAlAudioBackend::Devices {
 
 namespace {
 
-// Generated cues: a soft 660 Hz tone, at most this long, faded in and out so it does not click.
+// Generated cues: a soft tone, at most this long, faded in and out so it does not click. Its pitch, one of
+// eight steps from 440 Hz up, follows the clip's name, so that different cues sound different.
 constexpr double MaxToneSeconds = 2.0;
 constexpr int ToneRate = 22050;
 
-std::vector<std::int16_t> tone(double seconds) {
+double toneFrequency(const std::string& clip) {
+    return 440.0 + 55.0 * static_cast<double>(std::hash<std::string>{}(clip) % 8);
+}
+
+std::vector<std::int16_t> tone(double seconds, double frequency) {
     const auto count = static_cast<std::size_t>(std::clamp(seconds, 0.02, MaxToneSeconds) * ToneRate);
     std::vector<std::int16_t> samples(count);
     const double fade = 0.01 * ToneRate;
@@ -42,7 +48,7 @@ std::vector<std::int16_t> tone(double seconds) {
             std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
         const double t = static_cast<double>(i) / ToneRate;
         samples[i] =
-            static_cast<std::int16_t>(8000.0 * envelope * std::sin(2.0 * std::numbers::pi * 660.0 * t));
+            static_cast<std::int16_t>(8000.0 * envelope * std::sin(2.0 * std::numbers::pi * frequency * t));
     }
     return samples;
 }
@@ -139,7 +145,7 @@ unsigned OpenAlAudioBackend::buffer(const AudioPlayback& playback) {
     }
     if (samples.empty()) {
         rate = ToneRate;
-        samples = tone(playback.length);
+        samples = tone(playback.length, toneFrequency(playback.clip));
     }
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);

@@ -3,7 +3,8 @@
 // source at the sound's position (or at the listener for a flat 2D sound, by the spatial blend), with its
 // volume, pitch, distances and loop; the global pause holds them all. A clip with a file plays that file
 // (WAV, Ogg or anything else libsndfile reads, decoded once per clip); a clip without one, or whose file
-// cannot be read, plays a short generated tone of the clip's length, so that every cue is audible.
+// cannot be read, plays a short generated tone of the clip's length (its pitch picked by the clip's name),
+// so that every cue is audible.
 //
 // Everything is passed on to the output it replaced (the recorder, which writes the trace), so a window
 // run traces the same sounds as a headless one. A loopback device renders into memory instead of a sound
