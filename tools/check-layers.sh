@@ -4,7 +4,8 @@
 #   engine:  math -> core -> store -> handle -> routine -> reflect -> scene -> events -> content -> runtime
 #            -> services (physics, navigation, animation, audio, render, trace; then ui, which shows render's
 #            sprites) -> setup (registers every engine type and system)
-#   above:   engine -> kits -> game -> window (the windowed front) -> app; tests/<layer> and bench see their own layer and those below.
+#   above:   engine -> kits -> game -> window (the windowed front) -> app; tests/<layer> and bench see their
+#            own layer and those below.
 #
 # Folders of one rank (the services) do not include each other. Usage: check-layers.sh [ROOT]
 set -euo pipefail
