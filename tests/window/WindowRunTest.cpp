@@ -162,7 +162,7 @@ TEST_F(WindowRun, TheOverlayShowsTheNavigationMesh) {
     EXPECT_GT(count(overlay, yellow), 20) << "three walkers on their way";
 }
 
-TEST_F(WindowRun, AClickedButtonActsAndTheRecordingReplaysHeadless) {
+TEST_F(WindowRun, ClickedWidgetsActAndTheRecordingReplaysHeadless) {
     // Where the objective dialog's start button is drawn.
     const std::string common = "window GamePlay_1 --mode 1 --level 0 --unpaced --silent --store '' ";
     ASSERT_EQ(salvo(common + "--frames 2 --layout " + file("before.json").string() + " --screenshot " +
@@ -176,9 +176,15 @@ TEST_F(WindowRun, AClickedButtonActsAndTheRecordingReplaysHeadless) {
     const int x = static_cast<int>(rect[0].get<float>() + rect[2].get<float>() / 2);
     const int y = static_cast<int>(rect[1].get<float>() + rect[3].get<float>() / 2);
     const fs::path picture = file("after.png");
+    // And near the left end of the look-sensitivity slider, which stands at 5.
+    const std::string slider = "/Canvas/Sensitivity";
+    ASSERT_TRUE(before.contains(slider));
+    const int sliderX = static_cast<int>(before[slider][0].get<float>()) + 12;
+    const int sliderY = static_cast<int>(before[slider][1].get<float>() + before[slider][3].get<float>() / 2);
 
     const RunResult run =
         salvo(common + "--frames 20 --click 3:" + std::to_string(x) + "," + std::to_string(y) +
+              " --click 12:" + std::to_string(sliderX) + "," + std::to_string(sliderY) +
               " --key 6:W --key 8:Escape --trace " + file("trace").string() + " --record " +
               file("replay").string() + " --screenshot " + picture.string() + " --layout " +
               file("after.json").string());
@@ -202,13 +208,20 @@ TEST_F(WindowRun, AClickedButtonActsAndTheRecordingReplaysHeadless) {
     std::ifstream recorded(file("replay"));
     std::string header;
     std::getline(recorded, header);
-    const nlohmann::json events = nlohmann::json::parse(header)["timeline"]["events"];
+    nlohmann::json events = nlohmann::json::parse(header)["timeline"]["events"];
+    // The slider took the value under the mouse: low in its range.
+    ASSERT_EQ(events.size(), 8u) << events.dump();
+    nlohmann::json& drag = events[7]["call"];
+    ASSERT_TRUE(drag["argument"].is_number()) << events.dump();
+    EXPECT_LT(drag["argument"].get<float>(), 5.f);
+    drag.erase("argument");
     const nlohmann::json expected = nlohmann::json::parse(R"([
         {"frame": 5, "call": {"object": "/Canvas/ObjectiveDG/Start Button", "component": "Button",
                               "operation": "Click"}},
         {"frame": 7, "key": "W", "action": "hold"}, {"frame": 7, "axis": "Vertical", "value": 1.0},
         {"frame": 8, "key": "W", "action": "release"}, {"frame": 8, "axis": "Vertical", "value": 0.0},
-        {"frame": 9, "key": "Escape", "action": "hold"}, {"frame": 10, "key": "Escape", "action": "release"}])");
+        {"frame": 9, "key": "Escape", "action": "hold"}, {"frame": 10, "key": "Escape", "action": "release"},
+        {"frame": 13, "call": {"object": "/Canvas/Sensitivity", "component": "Slider", "operation": "SetValue"}}])");
     EXPECT_EQ(events, expected);
     const RunResult replay = salvo("replay " + file("replay").string(), false);
     EXPECT_EQ(replay.code, 0) << replay.out << replay.err;
