@@ -394,6 +394,9 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
         const ObjectRef player = world.findWithTag("Player");
         viewer = player ? player.get() : nullptr;
     }
+    // Static solid boxes, as the ground the blob shadows fall on: their world bounds.
+    std::vector<Bounds> floors;
+    std::vector<const Collider*> bodies;
     for (const Ref<Collider>& ref : world.findObjectsOfType<Collider>()) {
         const Collider& collider = *ref;
         if (!collider.enabled() || &collider.gameObject() == viewer) {
@@ -405,7 +408,49 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
         } else {
             drawShape(collider, color);
         }
+        const GameObject& object = collider.gameObject();
+        if (collider.isTrigger) {
+            continue;
+        }
+        if (object.getComponent<Rigidbody>()) {
+            bodies.push_back(&collider);
+            continue;
+        }
+        const Transform& transform = object.transform();
+        const ColliderShape shape = collider.shape(transform.lossyScale());
+        if (shape.kind == ShapeKind::Box) {
+            Bounds box;
+            for (const float sx : {-1.f, 1.f}) {
+                for (const float sy : {-1.f, 1.f}) {
+                    for (const float sz : {-1.f, 1.f}) {
+                        const Vector3 corner{shape.halfExtents.x * sx, shape.halfExtents.y * sy,
+                                             shape.halfExtents.z * sz};
+                        box.add(transform.position() + transform.rotation() * (shape.center + corner));
+                    }
+                }
+            }
+            floors.push_back(box);
+        }
     }
+    // A soft dark blob under each moving body, on the highest floor below it (or the ground plane).
+    glDepthMask(GL_FALSE);
+    for (const Collider* body : bodies) {
+        const PoseBlend::Pose pose = blend.pose(body->gameObject());
+        const ColliderShape shape = body->shape(body->gameObject().transform().lossyScale());
+        const float reach = shape.kind == ShapeKind::Box ? std::max(shape.halfExtents.x, shape.halfExtents.z)
+                                                         : std::max(shape.radius, 0.1f);
+        const Vector3 at = pose.position + pose.rotation * shape.center;
+        float ground = 0.f;
+        for (const Bounds& floor : floors) {
+            const bool under = at.x >= floor.low.x && at.x <= floor.high.x && at.z >= floor.low.z &&
+                               at.z <= floor.high.z && floor.high.y <= at.y;
+            ground = under ? std::max(ground, floor.high.y) : ground;
+        }
+        gl_->draw(gl_->sphere,
+                  placement({at.x, ground + 0.01f, at.z}, {}, {reach * 1.2f, 0.001f, reach * 1.2f}),
+                  {0.f, 0.f, 0.f, 0.3f}, false);
+    }
+    glDepthMask(GL_TRUE);
     // A renderer with nothing to collide is drawn as a box of its object's size.
     for (const Ref<Renderer>& ref : world.findObjectsOfType<Renderer>()) {
         const GameObject& object = ref->gameObject();

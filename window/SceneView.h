@@ -1,7 +1,8 @@
 #pragma once
 // The 3D view of a running scene: every active collider as a lit shape (boxes, spheres, capsules, the
 // designer's triangle meshes) and every renderer without one as a box of its object's size, coloured by
-// the shared material (and its main texture, when the content names one), over a ground grid. The camera
+// the shared material (and its main texture, when the content names one), over a ground grid, with a blob
+// shadow under each moving body. The camera
 // is the scene's main camera: the object tagged "MainCamera" (or named "Main Camera"), else the eyes of the
 // object tagged "Player", else a view from above and behind that takes in everything drawn. The overlay
 // adds the navigation mesh and each agent's way to its destination. Seen through the player's eyes, the
