@@ -5,6 +5,7 @@
 #include "app/PlayCommand.h"
 #include "app/ReplayCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/WindowCommand.h"
 
 namespace salvo {
 
@@ -14,6 +15,7 @@ constexpr const char* Usage =
     "salvo: the game, headless\n"
     "Usage: salvo COMMAND [ARGUMENTS]\n"
     "  play [SCENE]     run a scene headless for some frames or seconds (default: Demo, 10 s)\n"
+    "  window [SCENE]   play a scene in a window with sound, keyboard and mouse (default: MainMenu)\n"
     "  replay FILE      run a recorded run again and compare it frame by frame (play --record)\n"
     "  validate [FILE]  check the content folder's scenes and templates, or the files named\n"
     "Run 'salvo COMMAND --help' for a command's options, 'salvo --version' for the version.\n";
@@ -22,7 +24,7 @@ constexpr const char* Usage =
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "salvo: name a command: play, replay or validate (see salvo --help)\n";
+        err << "salvo: name a command: play, window, replay or validate (see salvo --help)\n";
         return ExitBadArguments;
     }
     const std::string& command = args.front();
@@ -40,12 +42,15 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << versionText();
         return ExitOk;
     }
+    if (command == "window") {
+        return runWindow(rest, out, err);
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         out << Usage;
         return ExitOk;
     }
     err << "salvo: unknown command '" << command
-        << "': expected play, replay or validate (see salvo --help)\n";
+        << "': expected play, window, replay or validate (see salvo --help)\n";
     return ExitBadArguments;
 }
 

@@ -36,7 +36,6 @@ namespace salvo {
 
 namespace {
 
-constexpr std::string_view Command = "salvo play";
 constexpr double DefaultSeconds = 10.0;
 // The most frames one run may have: a day of play at 1000 frames a second (a 1 ms step, finer than any
 // step the game is run at; at the default 1/60 s it is 16 days). A larger count is a slip of the keyboard,
@@ -60,8 +59,9 @@ std::optional<std::int64_t> wholeOption(std::string_view name, const std::string
 }  // namespace
 
 std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>& args, std::ostream& out,
-                                                  std::ostream& err) {
+                                                  std::ostream& err, std::string_view command) {
     PlayOptions options;
+    options.command = command;
     // Every number is taken as text and read here: CLI11 would also take hex, "inf", "nan", digit
     // separators and the empty text (as 0).
     std::string seconds;
@@ -76,7 +76,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
     std::string trace;
     std::string content;
 
-    CLI::App app{"Loads a scene by name and runs it headless, then prints a summary.", std::string(Command)};
+    CLI::App app{"Loads a scene by name and runs it headless, then prints a summary.", std::string(command)};
     app.add_option("SCENE", options.scene, "the scene to load, by name (default: Demo)");
     CLI::Option* secondsOption =
         app.add_option("--seconds", seconds,
@@ -155,7 +155,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
     if (stepOption->count() > 0) {
         const std::optional<double> value = parseDecimalNumber(step);
         if (!value || !(*value > 0.0 && *value <= 1.0)) {
-            return badArguments(err, Command,
+            return badArguments(err, command,
                                 fmt::format("--step expects a number of seconds more than 0 and at most 1 in "
                                             "decimal digits, not \"{}\"",
                                             printableLine(step)));
@@ -165,7 +165,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
     if (framesOption->count() > 0) {
         const std::optional<std::int64_t> value = wholeOption("--frames", frames, 0, MaxFrames, problem);
         if (!value) {
-            return badArguments(err, Command, problem);
+            return badArguments(err, command, problem);
         }
         options.frames = *value;
     } else {
@@ -174,7 +174,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
             const std::optional<double> value = parseDecimalNumber(seconds);
             if (!value || *value < 0.0) {
                 return badArguments(
-                    err, Command,
+                    err, command,
                     fmt::format(
                         "--seconds expects a number of seconds, 0 or more, in decimal digits, not \"{}\"",
                         printableLine(seconds)));
@@ -185,7 +185,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
         const double count = std::ceil(duration / options.step - 1e-9);
         if (!(count <= static_cast<double>(MaxFrames))) {
             return badArguments(
-                err, Command,
+                err, command,
                 fmt::format(
                     "--seconds {} at --step {:g} is more than the {} frames a run may "
                     "have",
@@ -198,7 +198,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
         const std::optional<std::int64_t> value =
             wholeOption("--seed", seed, 0, std::numeric_limits<std::uint32_t>::max(), problem);
         if (!value) {
-            return badArguments(err, Command, problem);
+            return badArguments(err, command, problem);
         }
         options.seed = static_cast<std::uint32_t>(*value);
     }
@@ -212,31 +212,31 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
         }
         const std::optional<std::int64_t> value = wholeOption(name, *text, low, high, problem);
         if (!value) {
-            return badArguments(err, Command, problem);
+            return badArguments(err, command, problem);
         }
         *target = static_cast<int>(*value);
     }
     if (const std::string source = RemoteConfigSettings::sourceProblem(options.remoteConfig);
         !source.empty()) {
         return badArguments(
-            err, Command,
+            err, command,
             fmt::format("--remote-config \"{}\": {} (a JSON file's path, or an http(s) address)",
                         printableLine(options.remoteConfig), source));
     }
     if (storePageOption->count() > 0) {
         if (const std::string page = Platform::urlProblem(options.storePage); !page.empty()) {
-            return badArguments(err, Command, fmt::format("--store-page: {}", page));
+            return badArguments(err, command, fmt::format("--store-page: {}", page));
         }
     }
     // An empty --store is the in-memory store; an empty --input or --trace names no file at all.
     if (inputOption->count() > 0 && input.empty()) {
-        return badArguments(err, Command, "--input expects a file name, not the empty text");
+        return badArguments(err, command, "--input expects a file name, not the empty text");
     }
     if (traceOption->count() > 0 && trace.empty()) {
-        return badArguments(err, Command, "--trace expects a file name, not the empty text");
+        return badArguments(err, command, "--trace expects a file name, not the empty text");
     }
     if (recordOption->count() > 0 && record.empty()) {
-        return badArguments(err, Command, "--record expects a file name, not the empty text");
+        return badArguments(err, command, "--record expects a file name, not the empty text");
     }
     for (const std::string& each : snapshots) {
         const std::size_t colon = each.find(':');
@@ -245,7 +245,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
                                        : parseDecimalNumber(std::string_view(each).substr(0, colon));
         if (!seconds || !std::isfinite(*seconds) || colon + 1 == each.size()) {
             return badArguments(
-                err, Command,
+                err, command,
                 fmt::format("--snapshot expects SECONDS:FILE, seconds in decimal digits, not \"{}\"",
                             printableLine(each)));
         }
@@ -255,7 +255,7 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
     const std::variant<ContentFolder, std::string> folder = findContentFolder(
         contentSearchHere(contentOption->count() > 0 ? std::optional(content) : std::nullopt));
     if (const std::string* problem = std::get_if<std::string>(&folder)) {
-        return badArguments(err, Command, *problem);
+        return badArguments(err, command, *problem);
     }
     options.inMemoryStore = storeOption->count() > 0 && store.empty();
     options.store = store;

@@ -15,6 +15,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -27,7 +28,8 @@ int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 // The checks of runPlay without the run: the options, or the exit code (after usage for --help, or one
 // problem line on `err`).
+// `command` begins the problem lines and names the usage (`salvo window` takes the same options).
 std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>& args, std::ostream& out,
-                                                  std::ostream& err);
+                                                  std::ostream& err, std::string_view command = "salvo play");
 
 }  // namespace salvo

@@ -43,11 +43,15 @@ void applyMenuChoices(const PlayOptions& options, Engine& engine) {
 // Everything the run observes: the trace file (if any), the log echo and the count of scene loads.
 class RunObserver {
   public:
-    explicit RunObserver(TraceWriter* writer) : writer_(writer) {}
+    RunObserver(TraceWriter* writer, const std::function<void(const TraceEvent&)>& listener)
+        : writer_(writer), listener_(listener) {}
 
     void operator()(const TraceEvent& event) {
         if (writer_ != nullptr) {
             writer_->write(event);
+        }
+        if (listener_) {
+            listener_(event);
         }
         if (event.kind == "scene.loaded") {
             ++scenesLoaded_;
@@ -57,6 +61,7 @@ class RunObserver {
 
   private:
     TraceWriter* writer_;
+    const std::function<void(const TraceEvent&)>& listener_;
     int scenesLoaded_ = 0;
 };
 
@@ -112,6 +117,9 @@ class FrameWatch {
 
     // False when a recording or snapshot could not be written whole.
     bool close(std::ostream& err) {
+        if (recording_ && options_.recordedTimeline) {
+            recording_->setTimeline(options_.recordedTimeline());
+        }
         if (recording_ && !recording_->close()) {
             err << options_.command << ": could not write the whole recording to " << options_.record.string()
                 << '\n';
@@ -177,7 +185,8 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<ReplayWriter> recording;
     if (!options.record.empty()) {
         std::string problem;
-        recording = ReplayWriter::open(options.record, problem);
+        recording = options.recordedTimeline ? ReplayWriter::openHeaderLast(options.record, problem)
+                                             : ReplayWriter::open(options.record, problem);
         if (!recording) {
             return badArguments(err, command, problem);
         }
@@ -194,8 +203,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                                                                   : options.store,
         .contentDir = options.content,
         .logStream = &err,
+        .headless = options.headless,
     };
-    RunObserver observer(writer.get());
+    RunObserver observer(writer.get(), options.traceListener);
     Engine engine(settings);
     // Lines logged while the engine was made (opening the store) came before any observer could see them.
     for (const LogLine& line : engine.log().lines()) {
@@ -243,6 +253,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const LevelReport& report = engine.addSystem(std::make_unique<LevelReport>(engine));
     if (timeline) {
         engine.addSystem(std::make_unique<InputTimelineSystem>(engine, std::move(*timeline)));
+    }
+    if (options.setUp) {
+        options.setUp(engine);
     }
 
     const bool loaded = engine.scenes().loadSceneNow(options.scene);

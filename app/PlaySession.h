@@ -20,6 +20,7 @@
 namespace salvo {
 
 class Engine;
+struct TraceEvent;
 
 using Json = nlohmann::ordered_json;
 
@@ -63,6 +64,15 @@ struct PlayOptions {
     std::optional<Json> presetStore;
     // Called after frame 0 (the scene just loaded) and after each frame stepped; false ends the run there.
     std::function<bool(Engine& engine, std::int64_t frame)> afterFrame;
+
+    // A front other than the headless one (the window): the engine's platform acts for real (web pages
+    // open in a browser), `setUp` is handed the engine once its systems are added, before the scene loads,
+    // and with a recording, `recordedTimeline` gives the timeline the header holds once the run is over.
+    bool headless = true;
+    std::function<void(Engine& engine)> setUp;
+    std::function<Json()> recordedTimeline;
+    // Told of every trace event as it happens, whether or not a trace file is written.
+    std::function<void(const TraceEvent& event)> traceListener;
 };
 
 // Runs it; the summary goes to `out`, the log and problems to `err`. Exit codes as `salvo play` documents.

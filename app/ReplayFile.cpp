@@ -90,8 +90,37 @@ std::optional<ReplayWriter> ReplayWriter::open(const std::filesystem::path& file
     return ReplayWriter(std::move(out));
 }
 
+std::optional<ReplayWriter> ReplayWriter::openHeaderLast(const std::filesystem::path& file,
+                                                         std::string& problem) {
+    std::filesystem::path part = file;
+    part += ".part";
+    std::optional<ReplayWriter> writer = open(part, problem);
+    if (writer) {
+        // The final file must be writable too: found out now, not after a long session.
+        std::ofstream probe(file, std::ios::binary | std::ios::trunc);
+        if (!probe) {
+            problem = fmt::format("cannot write {}", file.string());
+            std::error_code ec;
+            std::filesystem::remove(part, ec);
+            return std::nullopt;
+        }
+        writer->final_ = file;
+    }
+    return writer;
+}
+
 void ReplayWriter::header(const ReplayHeader& header) {
+    if (!final_.empty()) {
+        header_ = header;
+        return;
+    }
     out_ << header.toJson().dump() << '\n';
+}
+
+void ReplayWriter::setTimeline(Json timeline) {
+    if (header_) {
+        header_->timeline = std::move(timeline);
+    }
 }
 
 void ReplayWriter::frame(std::int64_t frame, const FlatState& state) {
@@ -121,8 +150,25 @@ void ReplayWriter::frame(std::int64_t frame, const FlatState& state) {
 
 bool ReplayWriter::close() {
     out_.flush();
-    const bool ok = static_cast<bool>(out_);
+    bool ok = static_cast<bool>(out_);
     out_.close();
+    if (final_.empty()) {
+        return ok;
+    }
+    std::filesystem::path part = final_;
+    part += ".part";
+    {
+        std::ofstream out(final_, std::ios::binary | std::ios::trunc);
+        std::ifstream frames(part, std::ios::binary);
+        out << (header_ ? header_->toJson().dump() : std::string("{}")) << '\n';
+        if (frames.peek() != std::ifstream::traits_type::eof()) {
+            out << frames.rdbuf();
+        }
+        out.flush();
+        ok = ok && static_cast<bool>(out);
+    }
+    std::error_code ec;
+    std::filesystem::remove(part, ec);
     return ok;
 }
 

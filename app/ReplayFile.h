@@ -51,8 +51,14 @@ class ReplayWriter {
   public:
     // Null, with the reason in `problem`, when the file cannot be created.
     static std::optional<ReplayWriter> open(const std::filesystem::path& file, std::string& problem);
+    // For a run whose input timeline is made while it runs (a person at the window): the frames go to
+    // FILE.part, and close() writes FILE with the header, its timeline as set last, then the frames.
+    static std::optional<ReplayWriter> openHeaderLast(const std::filesystem::path& file,
+                                                      std::string& problem);
     // The first line, before any frame.
     void header(const ReplayHeader& header);
+    // Header last: the timeline the header will hold.
+    void setTimeline(Json timeline);
     // The state after a frame: its hash and what changed since the last one written.
     void frame(std::int64_t frame, const FlatState& state);
     // False when something could not be written.
@@ -62,6 +68,9 @@ class ReplayWriter {
     explicit ReplayWriter(std::ofstream out) : out_(std::move(out)) {}
     std::ofstream out_;
     StateMap last_;
+    // Header last: the file to write at the end, and the header kept until then.
+    std::filesystem::path final_;
+    std::optional<ReplayHeader> header_;
 };
 
 class ReplayReader {

@@ -9,6 +9,10 @@ packages=(
     libbullet-dev librecast-dev libcurl4-openssl-dev libcpp-httplib-dev
     clang-19 clang-tidy-19 libclang-rt-19-dev
     dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps computes the package's dependencies
+    # The window front (salvo window) and its tests: SDL2, OpenGL through libepoxy, Dear ImGui with its
+    # SDL2 and OpenGL 3 back ends, OpenAL Soft, libsndfile, stb's PNG writer; Xvfb and Mesa's software GL.
+    libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libopenal-dev libsndfile1-dev
+    xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()

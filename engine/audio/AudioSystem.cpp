@@ -136,6 +136,14 @@ AudioSystem::AudioSystem(Engine& engine, AudioClips clips, std::unique_ptr<Audio
       clips_(std::move(clips)),
       backend_(backend != nullptr ? std::move(backend) : std::make_unique<HeadlessAudioBackend>(engine)) {}
 
+std::unique_ptr<AudioBackend> AudioSystem::replaceBackend(std::unique_ptr<AudioBackend> backend) {
+    if (backend == nullptr) {
+        return nullptr;
+    }
+    std::swap(backend, backend_);
+    return backend;
+}
+
 AudioSystem::~AudioSystem() = default;
 
 AudioSystem* AudioSystem::of(const EngineContext& engine) {

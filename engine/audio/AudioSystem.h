@@ -44,6 +44,10 @@ class AudioSystem : public EngineSystem {
 
     const AudioClips& clips() const { return clips_; }
     AudioBackend& backend() { return *backend_; }
+    // Puts another output in place (a window's sound device, which may pass everything on to the one it
+    // replaces) and hands back the one it replaces. Meant for set-up, before any sound: sounds already
+    // heard are not moved over.
+    std::unique_ptr<AudioBackend> replaceBackend(std::unique_ptr<AudioBackend> backend);
 
     // The global pause. Switching it on holds every sound where it is; switching it off lets them go on,
     // and the sounds started meanwhile are heard at the end of the frame.

@@ -1,0 +1,540 @@
+#include "window/SceneView.h"
+
+#include <epoxy/gl.h>
+
+#include <DetourNavMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/core/VirtualInput.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "window/ViewMath.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr const char* VertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 model;
+uniform mat4 viewProjection;
+out vec3 worldNormal;
+void main() {
+    worldNormal = mat3(transpose(inverse(model))) * normal;
+    gl_Position = viewProjection * model * vec4(position, 1.0);
+}
+)";
+
+// One light from above and ahead, and an ambient share so that no face is black; lines are unlit.
+constexpr const char* FragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+uniform vec4 color;
+uniform int lit;
+out vec4 fragment;
+void main() {
+    float light = 1.0;
+    if (lit != 0) {
+        vec3 n = normalize(worldNormal);
+        light = 0.4 + 0.6 * max(dot(n, normalize(vec3(0.35, 1.0, -0.55))), 0.0);
+    }
+    fragment = vec4(color.rgb * light, color.a);
+}
+)";
+
+struct Vertex {
+    float x, y, z, nx, ny, nz;
+};
+
+struct Mesh {
+    GLuint array = 0;
+    GLuint buffer = 0;
+    GLsizei count = 0;
+    GLenum mode = GL_TRIANGLES;
+};
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+void upload(Mesh& mesh, const std::vector<Vertex>& vertices, GLenum mode) {
+    if (mesh.array == 0) {
+        glGenVertexArrays(1, &mesh.array);
+        glGenBuffers(1, &mesh.buffer);
+    }
+    glBindVertexArray(mesh.array);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(
+        1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        reinterpret_cast<const void*>(3 * sizeof(float)));  // NOLINT(performance-no-int-to-ptr)
+    mesh.count = static_cast<GLsizei>(vertices.size());
+    mesh.mode = mode;
+}
+
+// A cube from -1 to 1 on each axis.
+std::vector<Vertex> cube() {
+    std::vector<Vertex> out;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.f, 1.f}) {
+            const auto corner = [&](float u, float v) {
+                float p[3];
+                p[axis] = side;
+                p[(axis + 1) % 3] = u;
+                p[(axis + 2) % 3] = v;
+                float n[3] = {0, 0, 0};
+                n[axis] = side;
+                return Vertex{p[0], p[1], p[2], n[0], n[1], n[2]};
+            };
+            for (const auto& [u, v] :
+                 {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
+                out.push_back(corner(u, v));
+            }
+        }
+    }
+    return out;
+}
+
+// A unit sphere, or a band of it (for a capsule's caps) between two latitudes in radians.
+std::vector<Vertex> sphere(float from = -std::numbers::pi_v<float> / 2,
+                           float to = std::numbers::pi_v<float> / 2) {
+    constexpr int Rings = 12;
+    constexpr int Segments = 20;
+    std::vector<Vertex> out;
+    const auto point = [&](int ring, int segment) {
+        const float lat = from + (to - from) * static_cast<float>(ring) / Rings;
+        const float lon = 2.f * std::numbers::pi_v<float> * static_cast<float>(segment) / Segments;
+        const float x = std::cos(lat) * std::cos(lon);
+        const float y = std::sin(lat);
+        const float z = std::cos(lat) * std::sin(lon);
+        return Vertex{x, y, z, x, y, z};
+    };
+    for (int r = 0; r < Rings; ++r) {
+        for (int s = 0; s < Segments; ++s) {
+            const Vertex a = point(r, s), b = point(r + 1, s), c = point(r + 1, s + 1), d = point(r, s + 1);
+            out.insert(out.end(), {a, b, c, a, c, d});
+        }
+    }
+    return out;
+}
+
+// An open cylinder of radius 1 from y = -1 to 1.
+std::vector<Vertex> cylinder() {
+    constexpr int Segments = 20;
+    std::vector<Vertex> out;
+    for (int s = 0; s < Segments; ++s) {
+        const float a0 = 2.f * std::numbers::pi_v<float> * static_cast<float>(s) / Segments;
+        const float a1 = 2.f * std::numbers::pi_v<float> * static_cast<float>(s + 1) / Segments;
+        const Vertex p0{std::cos(a0), -1, std::sin(a0), std::cos(a0), 0, std::sin(a0)};
+        const Vertex p1{std::cos(a1), -1, std::sin(a1), std::cos(a1), 0, std::sin(a1)};
+        Vertex q0 = p0, q1 = p1;
+        q0.y = q1.y = 1;
+        out.insert(out.end(), {p0, q0, q1, p0, q1, p1});
+    }
+    return out;
+}
+
+// Lines a metre apart on the ground, out to Extent metres each way; every tenth one stands out.
+constexpr int GridExtent = 100;
+
+std::vector<Vertex> grid(bool major) {
+    std::vector<Vertex> out;
+    for (int i = -GridExtent; i <= GridExtent; ++i) {
+        if ((i % 10 == 0) != major) {
+            continue;
+        }
+        const auto f = static_cast<float>(i);
+        const auto e = static_cast<float>(GridExtent);
+        out.insert(out.end(), {Vertex{f, 0, -e, 0, 1, 0}, Vertex{f, 0, e, 0, 1, 0}, Vertex{-e, 0, f, 0, 1, 0},
+                               Vertex{e, 0, f, 0, 1, 0}});
+    }
+    return out;
+}
+
+// A steady colour for a name: the same material looks the same in every frame and every run.
+Rgba colorOf(std::string_view name) {
+    const std::size_t h = std::hash<std::string_view>{}(name);
+    const auto channel = [h](int shift) {
+        return 0.35f + 0.55f * static_cast<float>((h >> shift) & 0xff) / 255.f;
+    };
+    return {channel(0), channel(8), channel(16), 1.f};
+}
+
+// The colour an object is drawn in: its renderer's material and main texture, else by what it is.
+Rgba objectColor(const GameObject& object, const Collider* collider) {
+    if (const Ref<Renderer> renderer = object.getComponent<Renderer>()) {
+        if (const Material* material = renderer->findSharedMaterial()) {
+            const std::string texture = material->texture("_MainTex");
+            return colorOf(texture.empty() ? material->name() : material->name() + "/" + texture);
+        }
+    }
+    if (collider != nullptr && collider->isTrigger) {
+        return {0.3f, 0.9f, 0.4f, 0.25f};
+    }
+    if (object.getComponent<Rigidbody>()) {
+        return {0.9f, 0.55f, 0.2f, 1.f};
+    }
+    return {0.62f, 0.62f, 0.66f, 1.f};
+}
+
+struct Bounds {
+    Vector3 low{1e9f, 1e9f, 1e9f};
+    Vector3 high{-1e9f, -1e9f, -1e9f};
+    bool empty() const { return low.x > high.x; }
+    void add(Vector3 p) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+};
+
+}  // namespace
+
+struct SceneView::Gl {
+    GLuint program = 0;
+    GLint model = -1, viewProjection = -1, color = -1, lit = -1;
+    Mesh cube, sphere, cylinder, hemisphereUp, hemisphereDown, gridMinor, gridMajor, scratch;
+
+    ~Gl() {
+        for (Mesh* mesh :
+             {&cube, &sphere, &cylinder, &hemisphereUp, &hemisphereDown, &gridMinor, &gridMajor, &scratch}) {
+            glDeleteBuffers(1, &mesh->buffer);
+            glDeleteVertexArrays(1, &mesh->array);
+        }
+        glDeleteProgram(program);
+    }
+
+    void draw(const Mesh& mesh, const Mat4& placed, Rgba c, bool shaded = true) const {
+        glUniformMatrix4fv(model, 1, GL_FALSE, placed.m.data());
+        glUniform4f(color, c.r, c.g, c.b, c.a);
+        glUniform1i(lit, shaded ? 1 : 0);
+        glBindVertexArray(mesh.array);
+        glDrawArrays(mesh.mode, 0, mesh.count);
+    }
+};
+
+namespace {
+
+GLuint compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+}  // namespace
+
+SceneView::SceneView() : gl_(std::make_unique<Gl>()) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, VertexShader);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, FragmentShader);
+    gl_->program = glCreateProgram();
+    glAttachShader(gl_->program, vertex);
+    glAttachShader(gl_->program, fragment);
+    glLinkProgram(gl_->program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    gl_->model = glGetUniformLocation(gl_->program, "model");
+    gl_->viewProjection = glGetUniformLocation(gl_->program, "viewProjection");
+    gl_->color = glGetUniformLocation(gl_->program, "color");
+    gl_->lit = glGetUniformLocation(gl_->program, "lit");
+    upload(gl_->cube, cube(), GL_TRIANGLES);
+    upload(gl_->sphere, sphere(), GL_TRIANGLES);
+    upload(gl_->cylinder, cylinder(), GL_TRIANGLES);
+    upload(gl_->hemisphereUp, sphere(0.f, std::numbers::pi_v<float> / 2), GL_TRIANGLES);
+    upload(gl_->hemisphereDown, sphere(-std::numbers::pi_v<float> / 2, 0.f), GL_TRIANGLES);
+    upload(gl_->gridMinor, grid(false), GL_LINES);
+    upload(gl_->gridMajor, grid(true), GL_LINES);
+}
+
+SceneView::~SceneView() = default;
+
+ViewPose SceneView::cameraPose(Engine& engine, const PoseBlend& blend) {
+    World& world = engine.world();
+    ObjectRef camera = world.findWithTag("MainCamera");
+    if (!camera) {
+        camera = world.find("Main Camera");
+    }
+    if (camera) {
+        const PoseBlend::Pose pose = blend.pose(*camera);
+        return {pose.position, pose.rotation, 60.f};
+    }
+    if (const ObjectRef player = world.findWithTag("Player")) {
+        // Eye height of a standing person above the object's origin.
+        const PoseBlend::Pose body = blend.pose(*player);
+        return {body.position + Vector3{0.f, 1.6f, 0.f}, body.rotation, 60.f};
+    }
+    // From above and behind the middle of what is drawn, far enough back to see it all.
+    Bounds bounds;
+    for (const Ref<Collider>& collider : world.findObjectsOfType<Collider>()) {
+        bounds.add(collider->gameObject().transform().position());
+    }
+    for (const Ref<Renderer>& renderer : world.findObjectsOfType<Renderer>()) {
+        bounds.add(renderer->gameObject().transform().position());
+    }
+    if (bounds.empty()) {
+        bounds.add({0, 0, 0});
+    }
+    const Vector3 middle = (bounds.low + bounds.high) * 0.5f;
+    const float reach = std::max(6.f, (bounds.high - bounds.low).magnitude());
+    const Vector3 eye = middle + Vector3{0.f, reach * 0.6f, -reach * 0.9f};
+    return {eye, Quaternion::lookRotation((middle - eye).normalized()), 60.f};
+}
+
+void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend,
+                     std::span<const HitMark> marks) {
+    glViewport(0, 0, size.width, size.height);
+    glClearColor(0.53f, 0.68f, 0.84f, 1.f);  // sky
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gl_->program);
+
+    const ViewPose eye = cameraPose(engine, blend);
+    const float aspect =
+        size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.f;
+    const Mat4 viewProjection =
+        perspective(eye.fieldOfView, aspect, 0.05f, 1000.f) * viewMatrix(eye.position, eye.rotation);
+    glUniformMatrix4fv(gl_->viewProjection, 1, GL_FALSE, viewProjection.m.data());
+
+    // The ground: a dark plane a hair below the grid, then the lines.
+    gl_->draw(gl_->cube, placement({0.f, -0.02f, 0.f}, {}, {GridExtent, 0.01f, GridExtent}),
+              {0.36f, 0.40f, 0.34f, 1.f});
+    gl_->draw(gl_->gridMinor, {}, {0.46f, 0.50f, 0.44f, 1.f}, false);
+    gl_->draw(gl_->gridMajor, {}, {0.62f, 0.66f, 0.60f, 1.f}, false);
+
+    std::vector<std::pair<const Collider*, Rgba>> translucent;
+    const auto drawShape = [&](const Collider& collider, Rgba color) {
+        const GameObject& object = collider.gameObject();
+        const Transform& transform = object.transform();
+        const ColliderShape shape = collider.shape(transform.lossyScale());
+        const PoseBlend::Pose pose = blend.pose(object);
+        const Quaternion rotation = pose.rotation;
+        const Vector3 center = pose.position + rotation * shape.center;
+        switch (shape.kind) {
+            case ShapeKind::Box:
+                gl_->draw(gl_->cube, placement(center, rotation, shape.halfExtents), color);
+                break;
+            case ShapeKind::Sphere:
+                gl_->draw(gl_->sphere,
+                          placement(center, rotation, {shape.radius, shape.radius, shape.radius}), color);
+                break;
+            case ShapeKind::Capsule: {
+                // The unit shapes stand along Y: turn Y onto the capsule's axis.
+                const Quaternion along = shape.axis == 0   ? Quaternion::fromEuler(0.f, 0.f, 90.f)
+                                         : shape.axis == 2 ? Quaternion::fromEuler(90.f, 0.f, 0.f)
+                                                           : Quaternion::identity();
+                const Quaternion turned = rotation * along;
+                const float half = std::max(0.f, shape.height / 2.f - shape.radius);
+                const Vector3 axis = turned * Vector3{0.f, half, 0.f};
+                const Vector3 r{shape.radius, shape.radius, shape.radius};
+                gl_->draw(gl_->cylinder, placement(center, turned, {shape.radius, half, shape.radius}),
+                          color);
+                gl_->draw(gl_->hemisphereUp, placement(center + axis, turned, r), color);
+                gl_->draw(gl_->hemisphereDown, placement(center - axis, turned, r), color);
+                break;
+            }
+            case ShapeKind::Mesh: {
+                const auto* mesh = dynamic_cast<const MeshCollider*>(&collider);
+                if (mesh == nullptr) {
+                    break;
+                }
+                std::vector<Vertex> triangles;
+                for (std::size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
+                    Vector3 p[3];
+                    bool inside = true;
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const int index = mesh->triangles[i + k];
+                        inside =
+                            inside && index >= 0 && static_cast<std::size_t>(index) < mesh->vertices.size();
+                        if (inside) {
+                            const Vector3 v = mesh->vertices[static_cast<std::size_t>(index)];
+                            p[k] = {v.x * shape.scale.x, v.y * shape.scale.y, v.z * shape.scale.z};
+                        }
+                    }
+                    if (!inside) {
+                        continue;
+                    }
+                    const Vector3 n = Vector3::cross(p[1] - p[0], p[2] - p[0]).normalized();
+                    for (const Vector3& q : p) {
+                        triangles.push_back({q.x, q.y, q.z, n.x, n.y, n.z});
+                    }
+                }
+                upload(gl_->scratch, triangles, GL_TRIANGLES);
+                gl_->draw(gl_->scratch, placement(pose.position, rotation, {1.f, 1.f, 1.f}), color);
+                break;
+            }
+            case ShapeKind::None:
+                break;
+        }
+    };
+
+    World& world = engine.world();
+    // Seen from inside a body (the player's eyes), that body is not drawn: it would hide everything.
+    const GameObject* viewer = nullptr;
+    if (!world.findWithTag("MainCamera") && !world.find("Main Camera")) {
+        const ObjectRef player = world.findWithTag("Player");
+        viewer = player ? player.get() : nullptr;
+    }
+    // Static solid boxes, as the ground the blob shadows fall on: their world bounds.
+    std::vector<Bounds> floors;
+    std::vector<const Collider*> bodies;
+    for (const Ref<Collider>& ref : world.findObjectsOfType<Collider>()) {
+        const Collider& collider = *ref;
+        if (!collider.enabled() || &collider.gameObject() == viewer) {
+            continue;
+        }
+        const Rgba color = objectColor(collider.gameObject(), &collider);
+        if (color.a < 1.f) {
+            translucent.emplace_back(&collider, color);
+        } else {
+            drawShape(collider, color);
+        }
+        const GameObject& object = collider.gameObject();
+        if (collider.isTrigger) {
+            continue;
+        }
+        if (object.getComponent<Rigidbody>()) {
+            bodies.push_back(&collider);
+            continue;
+        }
+        const Transform& transform = object.transform();
+        const ColliderShape shape = collider.shape(transform.lossyScale());
+        if (shape.kind == ShapeKind::Box) {
+            Bounds box;
+            for (const float sx : {-1.f, 1.f}) {
+                for (const float sy : {-1.f, 1.f}) {
+                    for (const float sz : {-1.f, 1.f}) {
+                        const Vector3 corner{shape.halfExtents.x * sx, shape.halfExtents.y * sy,
+                                             shape.halfExtents.z * sz};
+                        box.add(transform.position() + transform.rotation() * (shape.center + corner));
+                    }
+                }
+            }
+            floors.push_back(box);
+        }
+    }
+    // A soft dark blob under each moving body, on the highest floor below it (or the ground plane).
+    glDepthMask(GL_FALSE);
+    for (const Collider* body : bodies) {
+        const PoseBlend::Pose pose = blend.pose(body->gameObject());
+        const ColliderShape shape = body->shape(body->gameObject().transform().lossyScale());
+        const float reach = shape.kind == ShapeKind::Box ? std::max(shape.halfExtents.x, shape.halfExtents.z)
+                                                         : std::max(shape.radius, 0.1f);
+        const Vector3 at = pose.position + pose.rotation * shape.center;
+        float ground = 0.f;
+        for (const Bounds& floor : floors) {
+            const bool under = at.x >= floor.low.x && at.x <= floor.high.x && at.z >= floor.low.z &&
+                               at.z <= floor.high.z && floor.high.y <= at.y;
+            ground = under ? std::max(ground, floor.high.y) : ground;
+        }
+        gl_->draw(gl_->sphere,
+                  placement({at.x, ground + 0.01f, at.z}, {}, {reach * 1.2f, 0.001f, reach * 1.2f}),
+                  {0.f, 0.f, 0.f, 0.3f}, false);
+    }
+    glDepthMask(GL_TRUE);
+    // A renderer with nothing to collide is drawn as a box of its object's size.
+    for (const Ref<Renderer>& ref : world.findObjectsOfType<Renderer>()) {
+        const GameObject& object = ref->gameObject();
+        if (!ref->enabled() || object.getComponent<Collider>()) {
+            continue;
+        }
+        const PoseBlend::Pose pose = blend.pose(object);
+        gl_->draw(gl_->cube, placement(pose.position, pose.rotation, object.transform().lossyScale() * 0.5f),
+                  objectColor(object, nullptr));
+    }
+
+    if (overlay) {
+        glDisable(GL_DEPTH_TEST);
+        if (auto* navigation = engine.system<NavigationSystem>();
+            navigation != nullptr && navigation->hasMesh()) {
+            const dtNavMesh& detour = navigation->mesh()->detour();
+            std::vector<Vertex> edges;
+            for (int t = 0; t < detour.getMaxTiles(); ++t) {
+                const dtMeshTile* tile = detour.getTile(t);
+                if (tile == nullptr || tile->header == nullptr) {
+                    continue;
+                }
+                for (int p = 0; p < tile->header->polyCount; ++p) {
+                    const dtPoly& poly = tile->polys[p];
+                    for (int v = 0; v < poly.vertCount; ++v) {
+                        for (const int corner : {v, (v + 1) % poly.vertCount}) {
+                            const float* at = &tile->verts[static_cast<std::size_t>(poly.verts[corner]) * 3];
+                            edges.push_back({at[0], at[1] + 0.05f, at[2], 0, 1, 0});
+                        }
+                    }
+                }
+            }
+            upload(gl_->scratch, edges, GL_LINES);
+            gl_->draw(gl_->scratch, {}, {0.1f, 0.4f, 1.f, 1.f}, false);
+        }
+        // Each walking agent's line to where it is going.
+        std::vector<Vertex> ways;
+        for (const Ref<NavMeshAgent>& agent : world.findObjectsOfType<NavMeshAgent>()) {
+            if (!agent->enabled() || !agent->hasPath()) {
+                continue;
+            }
+            const Vector3 from = blend.pose(agent->gameObject()).position + Vector3{0.f, 0.1f, 0.f};
+            const Vector3 to = agent->destination() + Vector3{0.f, 0.1f, 0.f};
+            ways.insert(ways.end(),
+                        {Vertex{from.x, from.y, from.z, 0, 1, 0}, Vertex{to.x, to.y, to.z, 0, 1, 0}});
+        }
+        if (!ways.empty()) {
+            upload(gl_->scratch, ways, GL_LINES);
+            gl_->draw(gl_->scratch, {}, {1.f, 0.9f, 0.1f, 1.f}, false);
+        }
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // Triggers last, see-through, without hiding what stands behind them.
+    glDepthMask(GL_FALSE);
+    for (const auto& [collider, color] : translucent) {
+        drawShape(*collider, color);
+    }
+    glDepthMask(GL_TRUE);
+
+    // Hit marks over the scene, facing the camera.
+    glDepthMask(GL_FALSE);
+    for (const HitMark& mark : marks) {
+        const float half = mark.size * 0.5f;
+        gl_->draw(gl_->cube, placement(mark.position, eye.rotation, {half, half, 0.001f}),
+                  {mark.red, mark.green, mark.blue, 1.f - mark.fade}, false);
+    }
+    glDepthMask(GL_TRUE);
+
+    // The gun in the player's hands, when the view is the player's eyes: drawn over everything, so that it
+    // never sinks into a wall; raised to the middle while the aim button is held.
+    if (viewer != nullptr) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const VirtualInput* controls = engine.system<VirtualInput>();
+        const bool aiming = controls != nullptr && controls->held("Aim");
+        const Vector3 grip = aiming ? Vector3{0.f, -0.1f, 0.4f} : Vector3{0.2f, -0.2f, 0.45f};
+        const Vector3 at = eye.position + eye.rotation * grip;
+        gl_->draw(gl_->cube, placement(at, eye.rotation, {0.025f, 0.035f, 0.2f}), {0.18f, 0.19f, 0.2f, 1.f});
+        gl_->draw(
+            gl_->cube,
+            placement(at + eye.rotation * Vector3{0.f, -0.07f, -0.1f}, eye.rotation, {0.02f, 0.05f, 0.025f}),
+            {0.25f, 0.2f, 0.15f, 1.f});
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace salvo

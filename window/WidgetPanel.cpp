@@ -1,0 +1,238 @@
+#include "window/WidgetPanel.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/Color.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "window/WindowInput.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr float CanvasWidth = 1280.f;
+constexpr float CanvasHeight = 720.f;
+
+ImVec4 toImGui(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+// The text a button shows: a text on its own object, else the first one below it, else its name.
+std::string buttonLabel(const GameObject& object) {
+    if (const Ref<Text> text = object.getComponent<Text>()) {
+        return text->text();
+    }
+    if (const Ref<Text> text = object.getComponentInChildren<Text>()) {
+        return text->text();
+    }
+    return object.name();
+}
+
+bool isWidget(const GameObject& object) {
+    return object.getComponent<Text>() || object.getComponent<Image>() || object.getComponent<Slider>() ||
+           object.getComponent<Button>();
+}
+
+// A text that a button above it shows as its label is not drawn a second time.
+bool isButtonLabel(const GameObject& object) {
+    if (object.getComponent<Button>() || !object.getComponent<Text>()) {
+        return false;
+    }
+    for (ObjectRef up = object.parent(); up; up = up->parent()) {
+        if (const Ref<Button> button = up->getComponent<Button>()) {
+            return up->getComponentInChildren<Text>().get() == object.getComponent<Text>().get();
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+WidgetPanel::WidgetPanel(GameWindow& window) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the layout comes from the scene, not from a file left behind
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.context());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+WidgetPanel::~WidgetPanel() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+bool WidgetPanel::handle(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_MOUSEMOTION:
+            return io.WantCaptureMouse;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+            return io.WantTextInput;
+        default:
+            return false;
+    }
+}
+
+void WidgetPanel::scriptMouse(float x, float y, bool down) {
+    scripted_ = ScriptedMouse{x, y, down};
+}
+
+void WidgetPanel::draw(Engine& engine, WindowInput& input) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    if (scripted_) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = {scripted_->x, scripted_->y};
+        io.MouseDown[0] = scripted_->down;
+        scripted_.reset();
+    }
+    ImGui::NewFrame();
+    drawn_.clear();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float scale = std::min(display.x / CanvasWidth, display.y / CanvasHeight);
+
+    // The widget objects in scene order, grouped into panels by parent.
+    std::vector<const GameObject*> widgets;
+    for (const Ref<Behaviour>& behaviour : engine.world().findObjectsOfType<Behaviour>()) {
+        const GameObject& object = behaviour->gameObject();
+        if ((widgets.empty() || widgets.back() != &object) && isWidget(object) && !isButtonLabel(object) &&
+            std::find(widgets.begin(), widgets.end(), &object) == widgets.end()) {
+            widgets.push_back(&object);
+        }
+    }
+    std::vector<std::pair<std::string, std::vector<const GameObject*>>> panels;
+    std::vector<const GameObject*> positioned;
+    for (const GameObject* object : widgets) {
+        const Vector3 at = object->transform().localPosition();
+        if (at.x != 0.f || at.y != 0.f) {
+            positioned.push_back(object);
+            continue;
+        }
+        const ObjectRef parent = object->parent();
+        const std::string panel = parent ? parent.path() : std::string("Canvas");
+        auto it = std::find_if(panels.begin(), panels.end(), [&](const auto& p) { return p.first == panel; });
+        if (it == panels.end()) {
+            panels.emplace_back(panel, std::vector<const GameObject*>{});
+            it = panels.end() - 1;
+        }
+        it->second.push_back(object);
+    }
+
+    const auto drawWidget = [&](const GameObject& object) {
+        const std::string path = "/" + object.ref().path();
+        ImGui::PushID(path.c_str());
+        const ImVec2 from = ImGui::GetCursorScreenPos();
+        if (const Ref<Button> button = object.getComponent<Button>()) {
+            const bool usable = button->interactable() && button->enabled();
+            if (!usable) {
+                ImGui::BeginDisabled();
+            }
+            if (const Ref<Image> face = object.getComponent<Image>()) {
+                ImGui::PushStyleColor(ImGuiCol_Button, toImGui(face->color()));
+            }
+            if (ImGui::Button(buttonLabel(object).c_str()) && usable) {
+                input.queue(WidgetCall{path, "Button", "Click", nullptr});
+            }
+            if (object.getComponent<Image>()) {
+                ImGui::PopStyleColor();
+            }
+            if (!usable) {
+                ImGui::EndDisabled();
+            }
+        } else if (const Ref<Slider> slider = object.getComponent<Slider>()) {
+            float value = slider->value();
+            const float low = std::min(slider->minValue(), slider->maxValue());
+            const float high = std::max(slider->minValue(), slider->maxValue());
+            if (!slider->interactable()) {
+                ImGui::BeginDisabled();
+            }
+            ImGui::SetNextItemWidth(220.f * scale);
+            if (ImGui::SliderFloat(object.name().c_str(), &value, low, high,
+                                   slider->wholeNumbers() ? "%.0f" : "%.2f") &&
+                slider->interactable()) {
+                input.queue(WidgetCall{path, "Slider", "SetValue", value});
+            }
+            if (!slider->interactable()) {
+                ImGui::EndDisabled();
+            }
+        } else if (const Ref<Image> image = object.getComponent<Image>()) {
+            // The image's colour, filled from the left by its fill amount, and the sprite it shows.
+            const ImVec2 size{160.f * scale, 18.f * scale};
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            list->AddRect(at, {at.x + size.x, at.y + size.y}, IM_COL32(200, 200, 200, 255));
+            list->AddRectFilled(at, {at.x + size.x * image->fillAmount(), at.y + size.y},
+                                ImGui::ColorConvertFloat4ToU32(toImGui(image->color())));
+            ImGui::Dummy(size);
+            if (!image->activeSprite().empty()) {
+                ImGui::SameLine();
+                ImGui::TextUnformatted(image->activeSprite().str().c_str());
+            }
+        }
+        if (const Ref<Text> text = object.getComponent<Text>(); text && !object.getComponent<Button>()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, toImGui(text->color()));
+            ImGui::TextUnformatted(text->text().empty() ? " " : text->text().c_str());
+            ImGui::PopStyleColor();
+        }
+        const ImVec2 to = ImGui::GetItemRectMax();
+        drawn_[path] = {from.x, from.y, std::max(0.f, to.x - from.x), std::max(0.f, to.y - from.y)};
+        ImGui::PopID();
+    };
+
+    constexpr ImGuiWindowFlags PanelFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                                            ImGuiWindowFlags_NoSavedSettings |
+                                            ImGuiWindowFlags_NoFocusOnAppearing;
+    ImGui::GetIO().FontGlobalScale = std::max(1.f, scale * 1.5f);
+    // Panels side by side from the top-left corner, a new row when the window is full.
+    ImVec2 next{10.f, 10.f};
+    float rowHeight = 0.f;
+    for (const auto& [name, members] : panels) {
+        ImGui::SetNextWindowPos(next);
+        ImGui::Begin(name.c_str(), nullptr, PanelFlags);
+        for (const GameObject* object : members) {
+            drawWidget(*object);
+        }
+        const ImVec2 size = ImGui::GetWindowSize();
+        ImGui::End();
+        next.x += size.x + 10.f;
+        rowHeight = std::max(rowHeight, size.y);
+        if (next.x > display.x - 200.f) {
+            next = {10.f, next.y + rowHeight + 10.f};
+            rowHeight = 0.f;
+        }
+    }
+    for (const GameObject* object : positioned) {
+        const Vector3 at = object->transform().localPosition();
+        ImGui::SetNextWindowPos({display.x / 2.f + at.x * scale, display.y / 2.f - at.y * scale},
+                                ImGuiCond_Always, {0.5f, 0.5f});
+        const std::string title = "##" + object->ref().path();
+        ImGui::Begin(title.c_str(), nullptr, PanelFlags | ImGuiWindowFlags_NoTitleBar);
+        drawWidget(*object);
+        ImGui::End();
+    }
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace salvo
