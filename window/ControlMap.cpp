@@ -30,13 +30,14 @@ constexpr std::array Table = {
     ControlBinding{"G", Kind::Button, "ThrowGrenade", 0.f, "throw a grenade"},
     ControlBinding{"V", Kind::Button, "Melee", 0.f, "melee"},
     ControlBinding{"E", Kind::Button, "Use", 0.f, "use"},
-    ControlBinding{"C", Kind::Button, "Camera", 0.f, "camera toggle"},
+    ControlBinding{"C", Kind::Button, "Toggle Camera", 0.f, "camera toggle"},
     ControlBinding{"Left Shift", Kind::Button, "Sprint", 0.f, "sprint"},
     ControlBinding{"Left Ctrl", Kind::Button, "Crouch", 0.f, "crouch"},
     ControlBinding{"Z", Kind::Button, "Prone", 0.f, "prone"},
-    ControlBinding{"Q", Kind::Button, "LeanLeft", 0.f, "lean left"},
-    ControlBinding{"X", Kind::Button, "LeanRight", 0.f, "lean right"},
+    ControlBinding{"Q", Kind::Button, "Lean Left", 0.f, "lean left"},
+    ControlBinding{"X", Kind::Button, "Lean Right", 0.f, "lean right"},
     ControlBinding{"Space", Kind::Button, "Jump", 0.f, "jump"},
+    ControlBinding{"Tab", Kind::Button, "Next Weapon", 0.f, "next weapon"},
     ControlBinding{"Escape", Kind::Key, "Escape", 0.f, "pause, or the menu's exit dialogue"},
 };
 

@@ -179,6 +179,32 @@ Rgba colorOf(std::string_view name) {
 }
 
 // The colour an object is drawn in: its renderer's material and main texture, else by what it is.
+// Whether a point lies inside the collider's shape (boxes, spheres and capsules; never a mesh).
+bool contains(const Collider& collider, Vector3 point) {
+    const Transform& transform = collider.gameObject().transform();
+    const ColliderShape shape = collider.shape(transform.lossyScale());
+    const Vector3 local = transform.rotation().conjugate() * (point - transform.position()) - shape.center;
+    switch (shape.kind) {
+        case ShapeKind::Box:
+            return std::abs(local.x) <= shape.halfExtents.x && std::abs(local.y) <= shape.halfExtents.y &&
+                   std::abs(local.z) <= shape.halfExtents.z;
+        case ShapeKind::Sphere:
+            return local.magnitude() <= shape.radius;
+        case ShapeKind::Capsule: {
+            const float along = shape.axis == 0 ? local.x : shape.axis == 1 ? local.y : local.z;
+            const float reach = std::max(0.f, shape.height * 0.5f - shape.radius);
+            const float clamped = std::clamp(along, -reach, reach);
+            Vector3 onAxis{0.f, 0.f, 0.f};
+            (shape.axis == 0 ? onAxis.x : shape.axis == 1 ? onAxis.y : onAxis.z) = clamped;
+            return (local - onAxis).magnitude() <= shape.radius;
+        }
+        case ShapeKind::Mesh:
+        case ShapeKind::None:
+            return false;
+    }
+    return false;
+}
+
 Rgba objectColor(const GameObject& object, const Collider* collider) {
     if (const Ref<Renderer> renderer = object.getComponent<Renderer>()) {
         if (const Material* material = renderer->findSharedMaterial()) {
@@ -186,7 +212,7 @@ Rgba objectColor(const GameObject& object, const Collider* collider) {
             return colorOf(texture.empty() ? material->name() : material->name() + "/" + texture);
         }
     }
-    if (collider != nullptr && collider->isTrigger) {
+    if (collider != nullptr && collider->isTrigger()) {
         return {0.3f, 0.9f, 0.4f, 0.25f};
     }
     if (object.getComponent<Rigidbody>()) {
@@ -358,15 +384,15 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
                     break;
                 }
                 std::vector<Vertex> triangles;
-                for (std::size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
+                for (std::size_t i = 0; i + 2 < mesh->triangles().size(); i += 3) {
                     Vector3 p[3];
                     bool inside = true;
                     for (std::size_t k = 0; k < 3; ++k) {
-                        const int index = mesh->triangles[i + k];
+                        const int index = mesh->triangles()[i + k];
                         inside =
-                            inside && index >= 0 && static_cast<std::size_t>(index) < mesh->vertices.size();
+                            inside && index >= 0 && static_cast<std::size_t>(index) < mesh->vertices().size();
                         if (inside) {
-                            const Vector3 v = mesh->vertices[static_cast<std::size_t>(index)];
+                            const Vector3 v = mesh->vertices()[static_cast<std::size_t>(index)];
                             p[k] = {v.x * shape.scale.x, v.y * shape.scale.y, v.z * shape.scale.z};
                         }
                     }
@@ -388,18 +414,20 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
     };
 
     World& world = engine.world();
-    // Seen from inside a body (the player's eyes), that body is not drawn: it would hide everything.
+    // Seen from inside a body (the player's eyes in its capsule), that body is not drawn: it would hide
+    // everything.
     const GameObject* viewer = nullptr;
     if (!world.findWithTag("MainCamera") && !world.find("Main Camera")) {
         const ObjectRef player = world.findWithTag("Player");
         viewer = player ? player.get() : nullptr;
     }
+    const Vector3 eyePoint = eye.position;
     // Static solid boxes, as the ground the blob shadows fall on: their world bounds.
     std::vector<Bounds> floors;
     std::vector<const Collider*> bodies;
     for (const Ref<Collider>& ref : world.findObjectsOfType<Collider>()) {
         const Collider& collider = *ref;
-        if (!collider.enabled() || &collider.gameObject() == viewer) {
+        if (!collider.enabled() || &collider.gameObject() == viewer || contains(collider, eyePoint)) {
             continue;
         }
         const Rgba color = objectColor(collider.gameObject(), &collider);
@@ -409,7 +437,7 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
             drawShape(collider, color);
         }
         const GameObject& object = collider.gameObject();
-        if (collider.isTrigger) {
+        if (collider.isTrigger()) {
             continue;
         }
         if (object.getComponent<Rigidbody>()) {

@@ -83,20 +83,18 @@ TEST(ControlMap, MouseMotionAndWheelLastOneFrame) {
         << "clamped";
 }
 
-TEST(ControlMap, BindingsOfUndeclaredControlsAreInactive) {
-    // The table names every control of the keyboard and mouse; only those the game declares are driven.
-    int inactive = 0;
+TEST(ControlMap, EveryRowDrivesADeclaredControlAndAnUndeclaredOneIsInactive) {
     for (const ControlBinding& binding : controlTable()) {
-        if (!ControlMapper::active(binding)) {
-            ++inactive;
-            ControlMapper mapper;
-            mapper.inputDown(binding.input);
-            for (const ControlChange& change : mapper.takeFrame()) {
-                EXPECT_NE(change.name, binding.control) << binding.input;
-            }
-        }
+        EXPECT_TRUE(ControlMapper::active(binding)) << binding.input << " -> " << binding.control;
     }
-    EXPECT_GT(inactive, 0);
+    // A row naming a control the game does not declare drives nothing: a timeline could not replay it.
+    static constexpr ControlBinding Stray[] = {{"K", ControlBinding::Kind::Button, "Kick", 0.f, ""}};
+    EXPECT_FALSE(ControlMapper::active(Stray[0]));
+    ControlMapper stray(Stray);
+    stray.inputDown("K");
+    for (const ControlChange& change : stray.takeFrame()) {
+        EXPECT_NE(change.name, "Kick");
+    }
     // A button held by two inputs stays down until both are up.
     static constexpr ControlBinding Two[] = {{"F", ControlBinding::Kind::Button, "Fire", 0.f, ""},
                                              {"Mouse Left", ControlBinding::Kind::Button, "Fire", 0.f, ""}};

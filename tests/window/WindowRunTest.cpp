@@ -110,14 +110,14 @@ TEST_F(WindowRun, TheMenuTextIsDrawnWhereTheLayoutPutsIt) {
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
     const nlohmann::json rects = layout(file("menu.json"));
-    ASSERT_TRUE(rects.contains("/Title")) << rects.dump();
-    const auto& rect = rects["/Title"];
+    ASSERT_TRUE(rects.contains("/Canvas/Main Menu/Title")) << rects.dump();
+    const auto& rect = rects["/Canvas/Main Menu/Title"];
     const int x = rect[0].get<int>(), y = rect[1].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
     ASSERT_GT(w, 20);
     ASSERT_GT(h, 5);
-    // White letters on the dark panel where the title is, and nothing of the panel far from it.
+    // White letters on the dark panel where the title is, and none beside it on the same row.
     EXPECT_GT(picture.brightIn(x, y, w, h, 200), w * h / 50);
-    EXPECT_EQ(picture.brightIn(x + w + 300, y, w, h, 200), 0);
+    EXPECT_EQ(picture.brightIn(x + w + 20, y, w, h, 200), 0);
 }
 
 TEST_F(WindowRun, TheFloorIsSeenFromTheLevelsStartPose) {
