@@ -20,6 +20,7 @@
 #include "game/level/Purse.h"
 #include "game/level/SoundCall.h"
 #include "game/level/StoredKeys.h"
+#include "game/level/WaveScenes.h"
 #include "game/mission/Spawner.h"
 
 namespace salvo {
@@ -35,27 +36,9 @@ SoundCall& cues() {
     return *SoundCall::instance;
 }
 
-// The wave mode spreads its ten levels over three scenes; 10 is past the last level.
+// The wave level's scene; 10 is past the last level, and back to the menu.
 std::string waveScene(int nextIndex) {
-    switch (nextIndex) {
-        case 0:
-        case 6:
-        case 7:
-            return "GamePlay_1";
-        case 1:
-        case 4:
-        case 5:
-        case 8:
-            return "GamePlay_2";
-        case 2:
-        case 3:
-        case 9:
-            return "GamePlay_3";
-        case 10:
-            return "MainMenu";
-        default:
-            return {};
-    }
+    return nextIndex == LastLevel + 1 ? std::string("MainMenu") : waveLevelScene(nextIndex);
 }
 
 }  // namespace
