@@ -14,8 +14,15 @@ namespace salvo {
 
 StoredProgress StoredProgress::read(Engine& engine) {
     const PreferenceStore& store = engine.store();
-    return {Purse::balance(store),
-            store.getInt(StoredKeys::openLevelKey(GameManager::Mode, GameManager::ChapterNo), 0)};
+    return {Purse::balance(store), store.getInt(StoredKeys::UnlockedWave, 0),
+            store.getInt(StoredKeys::UnlockedLevel_Snow, 0), store.getInt(StoredKeys::UnlockedLevel_City, 0)};
+}
+
+int StoredProgress::openLevel(int mode, int chapterNo) const {
+    const std::string_view key = StoredKeys::openLevelKey(mode, chapterNo);
+    return key == StoredKeys::UnlockedWave         ? openWave
+           : key == StoredKeys::UnlockedLevel_Snow ? openSnow
+                                                   : openCity;
 }
 
 void LevelReport::sceneLoaded() {
@@ -49,8 +56,12 @@ std::string LevelReport::summary() const {
     }
     const LevelSnapshot& l = *level_;
     const StoredProgress after = StoredProgress::read(engine_);
-    const std::string progress = fmt::format("cash {} -> {} | open level {} -> {}", before_.cash, after.cash,
-                                             before_.openLevel, after.openLevel);
+    // The mode and chapter as the run ended: a run that starts in the menus chooses them on the way.
+    const int mode = GameManager::Mode;
+    const int chapter = GameManager::ChapterNo;
+    const std::string progress =
+        fmt::format("cash {} -> {} | open level {} -> {}", before_.cash, after.cash,
+                    before_.openLevel(mode, chapter), after.openLevel(mode, chapter));
     if (!l.fits) {
         return fmt::format("level {} of {} | no such level | {}", l.level, l.scene, progress);
     }

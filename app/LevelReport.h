@@ -14,11 +14,16 @@ namespace salvo {
 
 class Engine;
 
-// The stored progress the report compares: the purse and the open level index of the chosen mode/chapter.
+// The stored progress the report compares: the purse and the open level index of every mode and chapter.
+// All are kept because the run may choose its mode and chapter only later, in the menus.
 struct StoredProgress {
     int cash = 0;
-    int openLevel = 0;
+    int openWave = 0;
+    int openSnow = 0;
+    int openCity = 0;
 
+    // The open level index of that mode and chapter, by the key the level controller writes.
+    int openLevel(int mode, int chapterNo) const;
     static StoredProgress read(Engine& engine);
 };
 

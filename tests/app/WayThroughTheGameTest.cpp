@@ -149,12 +149,12 @@ TEST(WayThroughTheGameTest, ALevelPaysForAGunTheNextRunBuysOnTheWayIntoTheLevelA
     const MenuRun spend = playFromTheMenu(dir, store, "spend.json", "1320");
     ASSERT_EQ(spend.result.exitCode, 0) << spend.result.err;
     EXPECT_THAT(spend.result.out, StartsWith("scene MainMenu | scenes loaded 4 | frames 1320 |"));
-    // The line's open level before the run is read before the menus chose a mode: the store says what is
-    // open.
+    // The open level is the wave mode's, chosen in the menus after the run began: one before and after.
     EXPECT_THAT(
         spend.result.out,
         HasSubstr("level 0 of GamePlay_1 | running | kills 0 / 4 | score 0 | head-shot bonus 0 | cash " +
-                  std::to_string(cashEarned) + " -> " + std::to_string(cashEarned - price) + " | "));
+                  std::to_string(cashEarned) + " -> " + std::to_string(cashEarned - price) +
+                  " | open level 1 -> 1\n"));
     expectOnlyTheAdvertSwitchErrors(spend.result);
     EXPECT_EQ(scenesLoaded(spend.trace), thereAndBack);
 
