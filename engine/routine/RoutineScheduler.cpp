@@ -250,9 +250,9 @@ void RoutineScheduler::gatherDue() {
         extra = true;
     }
     if (!inOrder || extra) {
-        // Ended routines (order 0) sort first and are passed over.
-        std::stable_sort(due_.begin(), due_.end(),
-                         [this](auto a, auto b) { return orderOf(a) < orderOf(b); });
+        // Ended routines (order 0) sort first and are passed over; a routine in two queues is looked at once,
+        // so equal orders need no stable order.
+        std::sort(due_.begin(), due_.end(), [this](auto a, auto b) { return orderOf(a) < orderOf(b); });
     }
 }
 

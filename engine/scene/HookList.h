@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/handle/Ids.h"
@@ -90,15 +91,22 @@ class HookList {
     // enabled again after others were made goes to its place here.
     void settle() {
         const auto sortedEnd = std::is_sorted_until(entries_.begin(), entries_.end(), madeBefore);
-        if (sortedEnd != entries_.end()) {
-            std::sort(sortedEnd, entries_.end(), madeBefore);
-            std::inplace_merge(entries_.begin(), sortedEnd, entries_.end(), madeBefore);
+        if (sortedEnd == entries_.end()) {
+            return;
         }
+        std::sort(sortedEnd, entries_.end(), madeBefore);
+        // Merged into a second buffer: std::inplace_merge's temporary buffer is deprecated under clang.
+        merged_.clear();
+        merged_.reserve(entries_.size());
+        std::merge(entries_.begin(), sortedEnd, sortedEnd, entries_.end(), std::back_inserter(merged_),
+                   madeBefore);
+        entries_.swap(merged_);
     }
 
     std::vector<Entry> entries_;  // in creation order once settled
     std::vector<Entry> added_;    // added during a pass, behind its position or made during it
     std::vector<Entry> late_;     // added during a pass ahead of its position: a heap, earliest made first
+    std::vector<Entry> merged_;   // settle()'s buffer, kept for its capacity
     bool inPass_ = false;
     std::uint64_t passAt_ = 0;
     std::uint64_t passEnd_ = 0;
