@@ -34,11 +34,10 @@ std::string slurp(const fs::path& file) {
 class WindowRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("salvo-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A folder of this run's own: another build's suite may run the same test at the same time.
+        std::string pattern = (fs::temp_directory_path() / "salvo-window-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
