@@ -8,6 +8,7 @@
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
+#include "kits/npc/NPCAttack.h"
 #include "kits/npc/NPCRegistry.h"
 #include "kits/npc/WaypointGroup.h"
 #include "kits/player/CameraAnimation.h"
@@ -47,6 +48,7 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<BodyPartDamage>("BodyPartDamage");
     types.add<NPCRegistry>("NPCRegistry");
     types.add<WaypointGroup>("WaypointGroup");
+    types.add<NPCAttack>("NPCAttack");
     types.add<EnemyHealth>("EnemyHealth");
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraControl.h"
 #include "kits/npc/CharacterDamage.h"
+#include "kits/npc/NPCAttack.h"
 #include "kits/npc/NPCRegistry.h"
 #include "kits/npc/WaypointGroup.h"
 #include "kits/player/FPSWalker.h"
@@ -49,6 +50,7 @@ void AI::onEnable() {
     }
     animator_ = objectWithAnims->getComponent<Animator>();
     findPlayer();
+    attack_ = gameObject().getComponent<NPCAttack>();
     damage_ = gameObject().getComponent<CharacterDamage>();
     colliders = gameObject().getComponentsInChildren<Collider>();
     attackRangeAmt = attackRange;

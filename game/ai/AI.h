@@ -30,6 +30,7 @@ class Animator;
 class CharacterDamage;
 class Collider;
 class NavMeshAgent;
+class NPCAttack;
 class WaypointGroup;
 class WeaponBehaviour;
 class WeaponsManager;
@@ -169,6 +170,7 @@ class AI : public NpcAgent {
     bool registered() const { return registered_; }
     Ref<Animator> animator() const { return animator_; }
     Ref<WeaponsManager> weaponsManager() const { return weapons_; }
+    Ref<NPCAttack> attackComponent() const { return attack_; }
 
     static void describe(TypeBuilder<AI>& type);
 
@@ -189,6 +191,7 @@ class AI : public NpcAgent {
     void decideSight();
 
     Ref<Animator> animator_;
+    Ref<NPCAttack> attack_;
     Ref<CharacterDamage> damage_;
     Ref<WeaponsManager> weapons_;
     Ref<WeaponBehaviour> playerWeapon_;

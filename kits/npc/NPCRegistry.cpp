@@ -80,9 +80,8 @@ void NPCRegistry::FindClosestTarget(const ObjectRef& /*npcObj*/, NpcAgent& npc, 
         }
     }
 
-    if (faction != 1 && playerDistance < reachForPlayer && playerDistance < nearest) {
-        targetPlayer(npc);
-    } else if (npc.huntPlayer) {
+    const bool playerNearest = faction != 1 && playerDistance < reachForPlayer && playerDistance < nearest;
+    if (playerNearest || npc.huntPlayer) {
         targetPlayer(npc);
     } else if (candidate) {
         npc.TargetAIComponent = candidate;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ class AgentTest : public ::testing::Test {
             engine.step();
         }
     }
-    void seconds(double s) { frames(static_cast<int>(s / Step + 0.5)); }
+    void seconds(double s) { frames(static_cast<int>(std::lround(s / Step))); }
     double now() const { return engine.clock().time(); }
     std::size_t errors() { return engine.log().count(LogLevel::Error); }
 

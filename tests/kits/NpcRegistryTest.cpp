@@ -164,6 +164,7 @@ TEST_F(NpcRegistryTest, ClosestTargetQueryFollowsTheFactionTableAndThePlayersRea
         asker.heardPlayer = c.heard;
         asker.huntPlayer = c.hunting;
         std::vector<TestAgent*> others;
+        others.reserve(c.others.size());
         for (std::size_t i = 0; i < c.others.size(); ++i) {
             others.push_back(&agentAt(std::to_string(i + 1), c.others[i].faction, c.others[i].x));
         }
