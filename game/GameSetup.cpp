@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/setup/EngineServices.h"
+#include "game/ai/AITypes.h"
 #include "game/armory/ArmoryTypes.h"
 #include "game/camera/CameraTypes.h"
 #include "game/demo/DemoTypes.h"
@@ -33,6 +34,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerLevelSelectTypes(types);
     registerArmoryTypes(types);
     registerCameraTypes(types);
+    registerAITypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {

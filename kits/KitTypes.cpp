@@ -8,6 +8,9 @@
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
+#include "kits/npc/NPCAttack.h"
+#include "kits/npc/NPCRegistry.h"
+#include "kits/npc/WaypointGroup.h"
 #include "kits/player/CameraAnimation.h"
 #include "kits/player/FPSWalker.h"
 #include "kits/player/GunSway.h"
@@ -43,6 +46,9 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<WorldRecenter>("WorldRecenter");
     types.add<CharacterDamage>("CharacterDamage");
     types.add<BodyPartDamage>("BodyPartDamage");
+    types.add<NPCRegistry>("NPCRegistry");
+    types.add<WaypointGroup>("WaypointGroup");
+    types.add<NPCAttack>("NPCAttack");
     types.add<EnemyHealth>("EnemyHealth");
 }
 

@@ -29,14 +29,15 @@ void BodyPartDamage::PlayerHit(float amount) {
     hit(BodyPartHit{amount, player->transform().position(), true, false});
 }
 
-void BodyPartDamage::hit(const BodyPartHit& hit) {
+void BodyPartDamage::hit(const BodyPartHit& hit, const ObjectRef& attacker) {
     const Ref<CharacterDamage> enemy = gameObject().getComponentInParent<CharacterDamage>();
     if (!enemy) {
         engine().log().error("BodyPartDamage on '" + gameObject().name() +
                              "': no CharacterDamage on it or its parents");
         return;
     }
-    enemy->Damage(hit.amount * damageMultiplier);
+    const ObjectRef dealtBy = attacker || !hit.fromPlayer ? attacker : world().findWithTag("Player");
+    enemy->hit(DamageHit{hit.amount * damageMultiplier, dealtBy, hit.explosion});
     const bool closeEnough = Vector3::distance(hit.attackerPosition, transform().position()) < HeadshotRange;
     if (hit.fromPlayer && !hit.explosion && enemy->hitPoints <= 0.f && closeEnough &&
         !headshotSound.empty() && !counted_) {

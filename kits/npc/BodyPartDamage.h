@@ -34,7 +34,9 @@ class BodyPartDamage : public Behaviour {
 
     void onEnable() override;
 
-    void hit(const BodyPartHit& hit);
+    // The attacker, when known, is who the agent behind the body part turns on; a hit from the player
+    // names the object tagged "Player" when no attacker is given.
+    void hit(const BodyPartHit& hit, const ObjectRef& attacker = {});
     // A plain hit of unknown origin (never a head shot).
     void ApplyDamage(float amount);
     // A bullet of the player's gun, fired from where the player (the object tagged "Player") stands.
