@@ -6,6 +6,7 @@
 #include "engine/setup/EngineServices.h"
 #include "game/armory/ArmoryTypes.h"
 #include "game/camera/CameraTypes.h"
+#include "game/combat/CombatTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/level/GameManager.h"
@@ -33,6 +34,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerLevelSelectTypes(types);
     registerArmoryTypes(types);
     registerCameraTypes(types);
+    registerCombatTypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {

@@ -16,6 +16,7 @@
 #include "kits/player/PlayerCharacter.h"
 #include "kits/player/PlayerHealth.h"
 #include "kits/player/PlayerInput.h"
+#include "kits/player/RaycastFire.h"
 #include "kits/player/WeaponBehaviour.h"
 #include "kits/player/WeaponsManager.h"
 #include "kits/player/WorldRecenter.h"
@@ -36,6 +37,7 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<FPSWalker>("FPSWalker");
     types.add<WeaponBehaviour>("WeaponBehaviour");
     types.add<WeaponsManager>("WeaponsManager");
+    types.add<RaycastFire>("RaycastFire");
     types.add<IronSights>("IronSights");
     types.add<CameraAnimation>("CameraAnimation");
     types.add<GunSway>("GunSway");

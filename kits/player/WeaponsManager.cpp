@@ -52,6 +52,7 @@ void WeaponsManager::SelectWeapon(int index) {
     }
     if (const Ref<WeaponBehaviour> putAway = currentWeaponBehaviour()) {
         putAway->reloading = false;  // a reload is given up when the gun is put away
+        putAway->finishMelee(true);  // and so is a strike
     }
     currentWeapon = index;
     // The new gun's own ready time starts once the hands are free.
@@ -63,8 +64,17 @@ void WeaponsManager::SelectWeapon(int index) {
 }
 
 void WeaponsManager::NextWeapon() {
-    if (!weaponOrder.empty()) {
-        SelectWeapon((currentWeapon + 1) % static_cast<int>(weaponOrder.size()));
+    const int count = static_cast<int>(weaponOrder.size());
+    // The next gun the player carries; with none other, the one in hand stays.
+    for (int step = 1; step < count; ++step) {
+        const int index = (currentWeapon + step) % count;
+        const ObjectRef& weapon = weaponOrder[index];
+        const Ref<WeaponBehaviour> gun =
+            weapon ? weapon->getComponent<WeaponBehaviour>() : Ref<WeaponBehaviour>();
+        if (!gun || gun->haveWeapon) {
+            SelectWeapon(index);
+            return;
+        }
     }
 }
 
@@ -82,9 +92,13 @@ void WeaponsManager::update() {
     if (input_->reloadPressed()) {
         gun->Reload();
     }
+    gun->finishMelee();
     const double now = engine().clock().time();
-    const bool ready = now >= lastWeaponSwitchTime + gun->readyTime && gun->meleeSwingDelay <= 0.f;
+    bool ready = now >= lastWeaponSwitchTime + gun->readyTime && gun->meleeSwingDelay <= 0.f;
     const bool dead = player_ && player_->dead();
+    if (ready && !dead && !gun->reloading && input_->meleePressed() && gun->Melee()) {
+        ready = false;  // the strike holds the gun from this frame on
+    }
     WeaponBehaviour::Trigger trigger;
     trigger.held = ready && !dead && input_->fireHeld();
     trigger.pressed = trigger.held && input_->firePressed();

@@ -1,8 +1,9 @@
 #pragma once
 // The player's guns: an ordered list of weapon objects, one in hand (active), the others put away. It
 // reads the fire, reload and next-weapon buttons and drives the gun in hand with the view of the camera;
-// a switch puts the gun away, takes out the next one and starts that gun's ready time. It sits on the
-// weapon object, which carries the gun sway as well.
+// a switch puts the gun away, takes out the next one the player carries (WeaponBehaviour::haveWeapon) and
+// starts that gun's ready time; the melee button strikes with the gun in hand's melee attachment. It sits
+// on the weapon object, which carries the gun sway as well.
 
 #include "engine/handle/List.h"
 #include "engine/handle/Ref.h"
@@ -19,7 +20,8 @@ class WeaponBehaviour;
 class WeaponsManager : public Behaviour {
   public:
     List<ObjectRef> weaponOrder;  // each carries a WeaponBehaviour
-    int currentWeapon = 0;        // index in weaponOrder of the gun in hand
+    int currentWeapon = 0;        // index in weaponOrder of the gun in hand; before the first frame, the
+                                  // first weapon: the one taken out at start
     float switchTime = 0.4f;      // seconds a switch keeps the hands busy before the next gun gets ready
     ObjectRef playerObj;          // who fires: the PlayerInput, the PlayerHealth, skipped by the shots
     ObjectRef aimCamera;          // where the shots start and point
