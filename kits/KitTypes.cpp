@@ -9,7 +9,10 @@
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
 #include "kits/player/CameraAnimation.h"
+#include "kits/player/CameraLens.h"
 #include "kits/player/FPSWalker.h"
+#include "kits/player/GrenadeFuse.h"
+#include "kits/player/GrenadeThrower.h"
 #include "kits/player/GunSway.h"
 #include "kits/player/IronSights.h"
 #include "kits/player/MouseLook.h"
@@ -38,6 +41,9 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<WeaponBehaviour>("WeaponBehaviour");
     types.add<WeaponsManager>("WeaponsManager");
     types.add<RaycastFire>("RaycastFire");
+    types.add<GrenadeThrower>("GrenadeThrower");
+    types.add<GrenadeFuse>("GrenadeFuse");
+    types.add<CameraLens>("CameraLens");
     types.add<IronSights>("IronSights");
     types.add<CameraAnimation>("CameraAnimation");
     types.add<GunSway>("GunSway");

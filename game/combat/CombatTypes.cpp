@@ -5,11 +5,13 @@
 #include "game/combat/GunFire.h"
 #include "game/combat/Inventory.h"
 #include "game/combat/explosionForce.h"
+#include "game/combat/knife.h"
 #include "game/combat/meleeWeapon.h"
 
 namespace salvo {
 
 void registerCombatTypes(TypeRegistry& types) {
+    types.add<knife>("knife");
     types.add<meleeWeapon>("meleeWeapon");
     types.add<explosionForce>("explosionForce");
     types.add<BarrierDestroyer>("BarrierDestroyer");

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the close-combat and set-piece behaviours ("meleeWeapon", "explosionForce",
+// Registers the close-combat and set-piece behaviours ("knife", "meleeWeapon", "explosionForce",
 // "BarrierDestroyer", "GunFire", "Inventory") so scenes can name them.
 
 namespace salvo {

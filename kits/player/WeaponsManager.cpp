@@ -1,5 +1,6 @@
 #include "kits/player/WeaponsManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -54,13 +55,28 @@ void WeaponsManager::SelectWeapon(int index) {
         putAway->reloading = false;  // a reload is given up when the gun is put away
         putAway->finishMelee(true);  // and so is a strike
     }
+    tell(currentWeapon, putAwayOperation);  // while it is still out to hear it
     currentWeapon = index;
     // The new gun's own ready time starts once the hands are free.
     lastWeaponSwitchTime = engine().clock().time() + switchTime;
     showOnly(index);
+    tell(index, takeOutOperation);
     const ObjectRef& weapon = weaponOrder[index];
     engine().trace("player.weaponSwitch",
                    {{"weapon", weapon ? weapon->name() : std::string()}, {"index", index}});
+}
+
+void WeaponsManager::tell(int index, const std::string& operation) {
+    if (!operation.empty() && index >= 0 && index < static_cast<int>(weaponOrder.size()) &&
+        weaponOrder[index]) {
+        weaponOrder[index]->sendMessage(operation);
+    }
+}
+
+void WeaponsManager::AdjustCurrentWeaponAmmo(int amount) {
+    if (const Ref<WeaponBehaviour> gun = currentWeaponBehaviour()) {
+        gun->reserveAmmo = std::max(0, gun->reserveAmmo + amount);
+    }
 }
 
 void WeaponsManager::NextWeapon() {
@@ -89,6 +105,7 @@ void WeaponsManager::update() {
     if (!gun) {
         return;
     }
+    currentAmmoDisplay = gun->bulletsLeft;
     if (input_->reloadPressed()) {
         gun->Reload();
     }
