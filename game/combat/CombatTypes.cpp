@@ -4,6 +4,7 @@
 #include "game/combat/BarrierDestroyer.h"
 #include "game/combat/GunFire.h"
 #include "game/combat/Inventory.h"
+#include "game/combat/SlowMoRocket.h"
 #include "game/combat/explosionForce.h"
 #include "game/combat/knife.h"
 #include "game/combat/meleeWeapon.h"
@@ -17,6 +18,7 @@ void registerCombatTypes(TypeRegistry& types) {
     types.add<BarrierDestroyer>("BarrierDestroyer");
     types.add<GunFire>("GunFire");
     types.add<Inventory>("Inventory");
+    types.add<SlowMoRocket>("SlowMoRocket");
 }
 
 }  // namespace salvo

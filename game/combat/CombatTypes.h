@@ -1,6 +1,6 @@
 #pragma once
 // Registers the close-combat and set-piece behaviours ("knife", "meleeWeapon", "explosionForce",
-// "BarrierDestroyer", "GunFire", "Inventory") so scenes can name them.
+// "BarrierDestroyer", "GunFire", "Inventory", "SlowMoRocket") so scenes can name them.
 
 namespace salvo {
 
