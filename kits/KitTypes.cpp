@@ -8,6 +8,7 @@
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
+#include "kits/player/AmmoDisplay.h"
 #include "kits/player/CameraAnimation.h"
 #include "kits/player/CameraLens.h"
 #include "kits/player/FPSWalker.h"
@@ -44,6 +45,7 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<GrenadeThrower>("GrenadeThrower");
     types.add<GrenadeFuse>("GrenadeFuse");
     types.add<CameraLens>("CameraLens");
+    types.add<AmmoDisplay>("AmmoDisplay");
     types.add<IronSights>("IronSights");
     types.add<CameraAnimation>("CameraAnimation");
     types.add<GunSway>("GunSway");

@@ -18,9 +18,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/store/PreferenceStore.h"
+#include "engine/ui/Text.h"
 #include "game/GameSetup.h"
 #include "game/combat/explosionForce.h"
 #include "game/combat/knife.h"
+#include "kits/player/AmmoDisplay.h"
 #include "kits/player/CameraLens.h"
 #include "kits/player/GrenadeFuse.h"
 #include "kits/player/GrenadeThrower.h"
@@ -330,8 +332,16 @@ TEST_F(KnifeTest, AThrowClipLongerThanASecondLetsASecondThrowStartThatTheFirstOn
 }
 
 TEST_F(KnifeTest, WhileHeldTheAmmoDisplayShowsNoneAndTheFieldsOfViewDriftBack) {
+    ObjectRef hud = world.createObject("Hud");
+    AmmoDisplay& display = *hud->addComponent<AmmoDisplay>();
+    display.weaponObject = rig.weapon;
+    display.ammoText = world.createObject("Ammo", hud)->addComponent<Text>();
+    display.grenadeText = world.createObject("Grenades", hud)->addComponent<Text>();
+    rig.weapons->grenades = 2;
     rig.weapons->currentWeapon = 0;
     start();
+    EXPECT_EQ(display.ammoText->text(), "30");
+    EXPECT_EQ(display.grenadeText->text(), "2");
     EXPECT_EQ(rig.weapons->currentAmmoDisplay, rig.gun(0).bulletsLeft);
     EXPECT_EQ(spy->normal, 0);
     rig.weapons->SelectWeapon(1);
@@ -341,6 +351,7 @@ TEST_F(KnifeTest, WhileHeldTheAmmoDisplayShowsNoneAndTheFieldsOfViewDriftBack) {
     EXPECT_FALSE(rig.weapons->aimShown);
     frames(300);
     EXPECT_EQ(rig.weapons->currentAmmoDisplay, 0);
+    EXPECT_EQ(display.ammoText->text(), "0");
     EXPECT_NEAR(rig.camera->getComponent<CameraLens>()->fieldOfView, 65.f, 0.1f);
     EXPECT_NEAR(world.find("Weapon Camera")->getComponent<CameraLens>()->fieldOfView, 32.f, 0.1f);
     blade->isA = false;
