@@ -22,6 +22,7 @@
 #include "game/GameSetup.h"
 #include "game/combat/explosionForce.h"
 #include "game/combat/knife.h"
+#include "game/combat/meleeWeapon.h"
 #include "kits/player/AmmoDisplay.h"
 #include "kits/player/CameraLens.h"
 #include "kits/player/GrenadeFuse.h"
@@ -404,6 +405,46 @@ TEST_F(KnifeTest, AThrownGrenadeBlowsUpWhereItLiesHurtingThoseInReachAndPushingA
     EXPECT_GT(crate->transform().position().x, 3.005f);
     EXPECT_FALSE(world.find("Grenade(Clone)")) << "the grenade is gone";
     EXPECT_EQ(rig.weapons->grenades, 0);
+}
+
+TEST_F(KnifeTest, AGunsMeleeStrikeHitsOnceThroughItsAttachmentFiredelayAfterTheButton) {
+    // The rifle butt: the gun's own clip outlasts the attachment's strike, so the hit is dealt in time.
+    ObjectRef gunObject = rig.guns[0];
+    WeaponBehaviour& gun = rig.gun(0);
+    clipPlayer(*gunObject, {{"Bash", 0.6f}});
+    ObjectRef attachment = world.createObject("Rifle Melee", gunObject);
+    attachment->setActive(false);
+    attachment->setLayer(PlayerLayer);
+    clipPlayer(*attachment, {{"Butt", 0.4f}});
+    AudioSource& voice = quietSource(*attachment);
+    ObjectRef point = world.createObject("Butt Point", attachment);
+    point->addComponent<RaycastFire>();
+    meleeWeapon& butt = *attachment->addComponent<meleeWeapon>();
+    butt.attackSound = AudioClipRef("Swish");
+    butt.attackSource = attachment->getComponent<AudioSource>();
+    butt.attackAnims.push_back("Butt");
+    butt.rayfirer = point;
+    gun.meleeObject = attachment;
+    gun.meleeClip = "Bash";
+    (void)voice;
+    rig.weapons->currentWeapon = 0;
+    Hurtable& enemy = hurtable("Enemy", {0.f, 1.2f, 1.6f}, 1.f);
+    start();
+    controls->press("Melee");
+    frames(1);
+    controls->release("Melee");
+    const double struck = engine.clock().time();
+    frames(10);
+    EXPECT_TRUE(enemy.hits.empty()) << "not before firedelay (0.2 s)";
+    controls->press("Melee");  // during the strike: ignored by the gun and the attachment
+    frames(1);
+    controls->release("Melee");
+    frames(40);
+    EXPECT_THAT(enemy.hits, ElementsAre(RaycastFire::MeleeDamage));
+    EXPECT_EQ(heardFrames("Swish").size(), 1u);
+    EXPECT_FALSE(attachment->activeSelf()) << "switched off once the gun's clip has played";
+    EXPECT_GT(engine.clock().time() - struck, 0.6);
+    EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
 }
 
 }  // namespace
