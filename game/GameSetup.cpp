@@ -7,6 +7,7 @@
 #include "game/ai/AITypes.h"
 #include "game/armory/ArmoryTypes.h"
 #include "game/camera/CameraTypes.h"
+#include "game/combat/CombatTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/level/GameManager.h"
@@ -35,6 +36,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerArmoryTypes(types);
     registerCameraTypes(types);
     registerAITypes(types);
+    registerCombatTypes(types);
 }
 
 void setUpEngine(Engine& engine, const RemoteConfigSettings& remote, const std::string& storePage) {

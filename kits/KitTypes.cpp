@@ -11,14 +11,19 @@
 #include "kits/npc/NPCAttack.h"
 #include "kits/npc/NPCRegistry.h"
 #include "kits/npc/WaypointGroup.h"
+#include "kits/player/AmmoDisplay.h"
 #include "kits/player/CameraAnimation.h"
+#include "kits/player/CameraLens.h"
 #include "kits/player/FPSWalker.h"
+#include "kits/player/GrenadeFuse.h"
+#include "kits/player/GrenadeThrower.h"
 #include "kits/player/GunSway.h"
 #include "kits/player/IronSights.h"
 #include "kits/player/MouseLook.h"
 #include "kits/player/PlayerCharacter.h"
 #include "kits/player/PlayerHealth.h"
 #include "kits/player/PlayerInput.h"
+#include "kits/player/RaycastFire.h"
 #include "kits/player/WeaponBehaviour.h"
 #include "kits/player/WeaponsManager.h"
 #include "kits/player/WorldRecenter.h"
@@ -39,6 +44,11 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<FPSWalker>("FPSWalker");
     types.add<WeaponBehaviour>("WeaponBehaviour");
     types.add<WeaponsManager>("WeaponsManager");
+    types.add<RaycastFire>("RaycastFire");
+    types.add<GrenadeThrower>("GrenadeThrower");
+    types.add<GrenadeFuse>("GrenadeFuse");
+    types.add<CameraLens>("CameraLens");
+    types.add<AmmoDisplay>("AmmoDisplay");
     types.add<IronSights>("IronSights");
     types.add<CameraAnimation>("CameraAnimation");
     types.add<GunSway>("GunSway");

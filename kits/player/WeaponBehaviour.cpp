@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/animation/Animation.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/math/Quaternion.h"
@@ -35,9 +36,14 @@ void WeaponBehaviour::describe(TypeBuilder<WeaponBehaviour>& type) {
         .field("fpZoomInThirdPerson", &WeaponBehaviour::fpZoomInThirdPerson)
         .field("meleeSwingDelay", &WeaponBehaviour::meleeSwingDelay)
         .field("hitMask", &WeaponBehaviour::hitMask)
+        .field("haveWeapon", &WeaponBehaviour::haveWeapon)
+        .field("meleeObject", &WeaponBehaviour::meleeObject)
+        .field("meleeClip", &WeaponBehaviour::meleeClip)
         .field("reloading", &WeaponBehaviour::reloading)
         .field("shotsInBurst", &WeaponBehaviour::shotsInBurst)
-        .operation<&WeaponBehaviour::Reload>("Reload");
+        .field("meleeStriking", &WeaponBehaviour::meleeStriking)
+        .operation<&WeaponBehaviour::Reload>("Reload")
+        .operation<&WeaponBehaviour::Melee>("Melee");
 }
 
 bool WeaponBehaviour::canFire() const {
@@ -69,6 +75,42 @@ void WeaponBehaviour::finishReload() {
     bulletsLeft += moved;
     reserveAmmo -= moved;
     reloading = false;
+}
+
+bool WeaponBehaviour::Melee() {
+    if (meleeStriking || !meleeObject) {
+        return false;
+    }
+    const Ref<Animation> clips = gameObject().getComponent<Animation>();
+    // The strike lasts the gun's own clip; a gun without it strikes for no time, and the attachment is
+    // switched off on the next frame.
+    const float length = clips && !meleeClip.empty() ? clips->clipLength(meleeClip) : 0.f;
+    meleeStriking = true;
+    meleeEndTime = engine().clock().time() + length;
+    meleeSwingDelay = length;
+    meleeObject->setActive(true);
+    meleeObject->broadcastMessage(MeleeMessage);
+    if (clips && !meleeClip.empty()) {
+        clips->play(meleeClip);
+    }
+    engine().trace("player.meleeStrike", {{"weapon", gameObject().name()}});
+    return true;
+}
+
+void WeaponBehaviour::finishMelee(bool cutShort) {
+    if (!meleeStriking) {
+        return;
+    }
+    const double now = engine().clock().time();
+    if (!cutShort && now < meleeEndTime) {
+        meleeSwingDelay = static_cast<float>(meleeEndTime - now);
+        return;
+    }
+    meleeStriking = false;
+    meleeSwingDelay = 0.f;
+    if (meleeObject) {
+        meleeObject->setActive(false);
+    }
 }
 
 bool WeaponBehaviour::pull(const Trigger& trigger) {

@@ -1,5 +1,6 @@
 #include "kits/player/WeaponsManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -52,19 +53,44 @@ void WeaponsManager::SelectWeapon(int index) {
     }
     if (const Ref<WeaponBehaviour> putAway = currentWeaponBehaviour()) {
         putAway->reloading = false;  // a reload is given up when the gun is put away
+        putAway->finishMelee(true);  // and so is a strike
     }
+    tell(currentWeapon, putAwayOperation);  // while it is still out to hear it
     currentWeapon = index;
     // The new gun's own ready time starts once the hands are free.
     lastWeaponSwitchTime = engine().clock().time() + switchTime;
     showOnly(index);
+    tell(index, takeOutOperation);
     const ObjectRef& weapon = weaponOrder[index];
     engine().trace("player.weaponSwitch",
                    {{"weapon", weapon ? weapon->name() : std::string()}, {"index", index}});
 }
 
+void WeaponsManager::tell(int index, const std::string& operation) {
+    if (!operation.empty() && index >= 0 && index < static_cast<int>(weaponOrder.size()) &&
+        weaponOrder[index]) {
+        weaponOrder[index]->sendMessage(operation);
+    }
+}
+
+void WeaponsManager::AdjustCurrentWeaponAmmo(int amount) {
+    if (const Ref<WeaponBehaviour> gun = currentWeaponBehaviour()) {
+        gun->reserveAmmo = std::max(0, gun->reserveAmmo + amount);
+    }
+}
+
 void WeaponsManager::NextWeapon() {
-    if (!weaponOrder.empty()) {
-        SelectWeapon((currentWeapon + 1) % static_cast<int>(weaponOrder.size()));
+    const int count = static_cast<int>(weaponOrder.size());
+    // The next gun the player carries; with none other, the one in hand stays.
+    for (int step = 1; step < count; ++step) {
+        const int index = (currentWeapon + step) % count;
+        const ObjectRef& weapon = weaponOrder[index];
+        const Ref<WeaponBehaviour> gun =
+            weapon ? weapon->getComponent<WeaponBehaviour>() : Ref<WeaponBehaviour>();
+        if (!gun || gun->haveWeapon) {
+            SelectWeapon(index);
+            return;
+        }
     }
 }
 
@@ -79,12 +105,17 @@ void WeaponsManager::update() {
     if (!gun) {
         return;
     }
+    currentAmmoDisplay = gun->bulletsLeft;
     if (input_->reloadPressed()) {
         gun->Reload();
     }
+    gun->finishMelee();
     const double now = engine().clock().time();
-    const bool ready = now >= lastWeaponSwitchTime + gun->readyTime && gun->meleeSwingDelay <= 0.f;
+    bool ready = now >= lastWeaponSwitchTime + gun->readyTime && gun->meleeSwingDelay <= 0.f;
     const bool dead = player_ && player_->dead();
+    if (ready && !dead && !gun->reloading && input_->meleePressed() && gun->Melee()) {
+        ready = false;  // the strike holds the gun from this frame on
+    }
     WeaponBehaviour::Trigger trigger;
     trigger.held = ready && !dead && input_->fireHeld();
     trigger.pressed = trigger.held && input_->firePressed();

@@ -1,0 +1,28 @@
+#include "game/combat/BarrierDestroyer.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace salvo {
+
+void BarrierDestroyer::DamageBarrier() {
+    health_ -= HitStrength;
+    // Strength left after the hit, exactly 90, 80 ... 10, says which part falls; the steps of 10 from 100
+    // are exact in float.
+    for (int part = 0; part < PartCount; ++part) {
+        if (health_ != 100.f - HitStrength * static_cast<float>(part + 1)) {
+            continue;
+        }
+        Parts[part]->addComponent<Rigidbody>();
+        engine().trace("combat.barrierPart", {{"barrier", gameObject().name()}, {"part", part}});
+        if (part == PartCount - 1) {
+            gameObject().getComponent<BoxCollider>()->setEnabled(false);
+            engine().trace("combat.barrierOpen", {{"barrier", gameObject().name()}});
+        }
+        return;
+    }
+}
+
+}  // namespace salvo

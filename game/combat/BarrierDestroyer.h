@@ -1,0 +1,34 @@
+#pragma once
+// A barrier of nine loose parts barring the way: each hit (DamageBarrier, which the scene binds to what
+// hits it) takes 10 of its 100 strength, and at each tenth down one more part, in list order, gets a
+// rigid body and falls off. The ninth hit (strength 10) drops the last part and switches off the
+// barrier's own box collider: the way is open. Later hits only lower the strength.
+
+#include "engine/handle/List.h"
+#include "engine/handle/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace salvo {
+
+class BarrierDestroyer : public Behaviour {
+  public:
+    static constexpr int PartCount = 9;
+    static constexpr float HitStrength = 10.f;
+
+    List<ObjectRef> Parts;  // the loose parts in the order they fall; at least nine
+
+    void DamageBarrier();
+    float strength() const { return health_; }
+
+    static void describe(TypeBuilder<BarrierDestroyer>& type) {
+        type.field("Parts", &BarrierDestroyer::Parts)
+            .field("health", &BarrierDestroyer::health_)
+            .operation<&BarrierDestroyer::DamageBarrier>("DamageBarrier");
+    }
+
+  private:
+    float health_ = 100.f;
+};
+
+}  // namespace salvo
