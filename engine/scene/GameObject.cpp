@@ -85,6 +85,15 @@ void GameObject::setParent(const ObjectRef& parent, bool keepWorldPose) {
     }
 }
 
+bool GameObject::isSelfOrBelow(const GameObject& root) const {
+    for (const GameObject* o = this; o != nullptr; o = world_->object(o->parent_)) {
+        if (o == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
 ObjectRef GameObject::child(int index) const {
     if (index < 0 || index >= childCount()) {
         throw IndexOutOfRange(fmt::format("child {} of '{}', which has {}", index, name_, childCount()));

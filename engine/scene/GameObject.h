@@ -56,6 +56,8 @@ class GameObject {
     ObjectRef parent() const;
     // Keeps the world pose by default, like a designer dragging an object under another.
     void setParent(const ObjectRef& parent, bool keepWorldPose = true);
+    // Whether this is `root` or lies anywhere below it.
+    bool isSelfOrBelow(const GameObject& root) const;
     int childCount() const { return static_cast<int>(children_.size()); }
     ObjectRef child(int index) const;
     const std::vector<ObjectId>& childIds() const { return children_; }

@@ -31,16 +31,6 @@ constexpr float LeanReach = 2.f;  // metres
 // in the rear blind zone.
 constexpr float BlindZoneDot = -0.45f;
 
-// Whether `object` is `root` or lies below it.
-bool within(const GameObject* object, const GameObject& root) {
-    for (const GameObject* o = object; o != nullptr; o = o->parent().get()) {
-        if (o == &root) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void AI::CanSeeTarget() {
@@ -152,8 +142,9 @@ void AI::decideSight() {
     bool blocked = false;
     for (const RaycastHit& hit : hits) {
         const GameObject* hitObject = hit.object.get();
-        const bool onTarget = within(hitObject, targetRoot);
-        if (!onTarget && !within(hitObject, self)) {
+        const bool onTarget = hitObject != nullptr && hitObject->isSelfOrBelow(targetRoot);
+        const bool onSelf = hitObject != nullptr && hitObject->isSelfOrBelow(self);
+        if (!onTarget && !onSelf) {
             blocked = true;
             break;
         }

@@ -16,20 +16,6 @@
 
 namespace salvo {
 
-namespace {
-
-// Whether `object` is `root` or lies below it.
-bool within(const GameObject* object, const GameObject& root) {
-    for (const GameObject* o = object; o != nullptr; o = o->parent().get()) {
-        if (o == &root) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 bool NPCAttack::Fire() {
     npc_ = gameObject().getComponent<NpcAgent>();
     if (!npc_) {
@@ -99,7 +85,7 @@ void NPCAttack::shoot(const NpcAgent& npc) {
     std::optional<RaycastHit> nearest;
     for (const RaycastHit& hit :
          physics->raycastAll(eye, direction, range, static_cast<LayerMask>(hitMask))) {
-        if (hit.object && !within(hit.object.get(), npc.gameObject()) &&
+        if (hit.object && !hit.object->isSelfOrBelow(npc.gameObject()) &&
             (!nearest || hit.distance < nearest->distance)) {
             nearest = hit;
         }
