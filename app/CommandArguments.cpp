@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <system_error>
+#include <variant>
+
+#include "app/ContentFolder.h"
 
 namespace salvo {
 
@@ -92,6 +95,18 @@ int badArguments(std::ostream& err, std::string_view command, std::string_view p
     std::replace(line.begin(), line.end(), '\n', ' ');
     err << command << ": " << line << '\n';
     return ExitBadArguments;
+}
+
+std::optional<std::filesystem::path> chosenContentFolder(const CLI::Option& contentOption,
+                                                         const std::string& given, std::ostream& err,
+                                                         std::string_view command) {
+    const std::variant<ContentFolder, std::string> found =
+        findContentFolder(contentSearchHere(contentOption.count() > 0 ? std::optional(given) : std::nullopt));
+    if (const std::string* problem = std::get_if<std::string>(&found)) {
+        badArguments(err, command, *problem);
+        return std::nullopt;
+    }
+    return std::get<ContentFolder>(found).folder;
 }
 
 }  // namespace salvo

@@ -3,6 +3,7 @@
 // bad argument, usage on --help, and the exit codes every command uses.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,5 +32,11 @@ std::optional<double> parseDecimalNumber(std::string_view text);
 
 // Prints "salvo <command>: <problem>" on one line and gives ExitBadArguments.
 int badArguments(std::ostream& err, std::string_view command, std::string_view problem);
+
+// The content folder a command runs on: the value of its --content option when that was given, else the
+// usual search (app/ContentFolder.h). A problem is one line on `err`, as badArguments, and no folder.
+std::optional<std::filesystem::path> chosenContentFolder(const CLI::Option& contentOption,
+                                                         const std::string& given, std::ostream& err,
+                                                         std::string_view command);
 
 }  // namespace salvo

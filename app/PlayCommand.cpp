@@ -252,16 +252,16 @@ std::variant<PlayOptions, int> parsePlayArguments(const std::vector<std::string>
         options.snapshots.push_back({*seconds, each.substr(colon + 1)});
     }
     options.record = record;
-    const std::variant<ContentFolder, std::string> folder = findContentFolder(
-        contentSearchHere(contentOption->count() > 0 ? std::optional(content) : std::nullopt));
-    if (const std::string* problem = std::get_if<std::string>(&folder)) {
-        return badArguments(err, command, *problem);
+    const std::optional<std::filesystem::path> folder =
+        chosenContentFolder(*contentOption, content, err, command);
+    if (!folder) {
+        return ExitBadArguments;
     }
     options.inMemoryStore = storeOption->count() > 0 && store.empty();
     options.store = store;
     options.input = input;
     options.trace = trace;
-    options.content = std::get<ContentFolder>(folder).folder;
+    options.content = *folder;
     return options;
 }
 

@@ -32,12 +32,12 @@ int runReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
         return *exit;
     }
-    const std::variant<ContentFolder, std::string> found = findContentFolder(
-        contentSearchHere(contentOption->count() > 0 ? std::optional(contentText) : std::nullopt));
-    if (const std::string* problem = std::get_if<std::string>(&found)) {
-        return badArguments(err, Command, *problem);
+    const std::optional<std::filesystem::path> chosen =
+        chosenContentFolder(*contentOption, contentText, err, Command);
+    if (!chosen) {
+        return ExitBadArguments;
     }
-    const std::filesystem::path content = std::get<ContentFolder>(found).folder;
+    const std::filesystem::path& content = *chosen;
     std::string problem;
     std::optional<ReplayReader> reader = ReplayReader::open(file, problem);
     if (!reader) {
