@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -148,6 +149,20 @@ class LayerRun {
 };
 
 // The same agents on a crowd of Detour's own, driven with bare dtCrowd calls.
+// A bare crowd's frame: Detour's update, then the next target for each agent that failed or arrived.
+template <class Retarget>
+void bareCrowdFrame(dtCrowd& crowd, std::span<const int> agents, std::span<const Vector3> targets,
+                    Retarget&& retarget) {
+    crowd.update(static_cast<float>(FrameStep), nullptr);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        const dtCrowdAgent* a = crowd.getAgent(agents[i]);
+        const float goal[3] = {targets[i].x, targets[i].y, targets[i].z};
+        if (a->targetState == DT_CROWDAGENT_TARGET_FAILED || dtVdist(a->npos, goal) <= Arrived) {
+            retarget(static_cast<int>(i));
+        }
+    }
+}
+
 class BareRun {
   public:
     explicit BareRun(CrowdLevel& level)
@@ -174,14 +189,8 @@ class BareRun {
     }
 
     void frame() {
-        crowd_->update(static_cast<float>(FrameStep), nullptr);
-        for (int i = 0; i < AgentCount; ++i) {
-            const dtCrowdAgent* a = crowd_->getAgent(agents_[i]);
-            const float goal[3] = {targets_[i].x, targets_[i].y, targets_[i].z};
-            if (a->targetState == DT_CROWDAGENT_TARGET_FAILED || dtVdist(a->npos, goal) <= Arrived) {
-                retarget(i);
-            }
-        }
+        bareCrowdFrame(*crowd_, std::span<const int>(agents_).first(AgentCount), targets_,
+                       [this](int i) { retarget(i); });
     }
     bool intact() const { return placed_; }
     std::size_t retargets() const { return next_; }
@@ -422,14 +431,7 @@ class FewBare {
     ~FewBare() { dtFreeCrowd(crowd_); }
 
     void frame() {
-        crowd_->update(static_cast<float>(FrameStep), nullptr);
-        for (int i = 0; i < FewAgents; ++i) {
-            const dtCrowdAgent* a = crowd_->getAgent(agents_[i]);
-            const float goal[3] = {targets_[i].x, targets_[i].y, targets_[i].z};
-            if (a->targetState == DT_CROWDAGENT_TARGET_FAILED || dtVdist(a->npos, goal) <= Arrived) {
-                retarget(i);
-            }
-        }
+        bareCrowdFrame(*crowd_, agents_, targets_, [this](int i) { retarget(i); });
     }
     bool intact() const { return placed_; }
 
