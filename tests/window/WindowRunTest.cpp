@@ -374,6 +374,34 @@ TEST_F(WindowRun, ABlastIsAFireballThatGrowsAndFades) {
     EXPECT_LT(difference(later, 640, 300), difference(early, 640, 300)) << "it fades";
 }
 
+TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
+    const std::string content = addScene("Bar", R"(
+        {"id": "canvas", "name": "Canvas", "children": [
+          {"id": "bar", "name": "Bar", "position": [300, -200, 0],
+           "components": [{"type": "Image", "fields": {"sprite": "Play", "fillAmount": 0.5}}]}]})");
+    const RunResult run =
+        salvo("window Bar --frames 2 --unpaced --silent --store '' " + content + "--layout " +
+              file("bar.json").string() + " --screenshot " + file("bar.png").string());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json rects = layout(file("bar.json"));
+    ASSERT_TRUE(rects.contains("/Canvas/Bar")) << rects.dump();
+    const nlohmann::json& rect = rects["/Canvas/Bar"];
+    const int x = rect[0].get<int>(), y = rect[1].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
+    EXPECT_EQ(w, 192) << "the picture's own size";
+    const Image picture(file("bar.png"));
+    const auto greenIn = [&](int from, int to) {
+        int n = 0;
+        for (int row = y + 8; row < y + h - 8; ++row) {
+            for (int column = from; column < to; ++column) {
+                n += greenish(picture.at(column, row)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(greenIn(x + 8, x + w / 2 - 8), (w / 2 - 16) * (h - 16) / 2) << "the filled half";
+    EXPECT_EQ(greenIn(x + w / 2 + 4, x + w - 8), 0) << "the empty half";
+}
+
 TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
     // Settings opens the panel with the sound button; a click on that button sets its override sprite.
     const std::string common = "window --unpaced --silent --store '' ";
