@@ -249,11 +249,27 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
             const float fill = image->fillAmount();
             if (const std::optional<SpritePicture> picture =
                     pictures_.sprite(engine, image->activeSprite().str())) {
-                // The sprite's picture in the image's colour, shown from the left as far as it is filled.
+                // The sprite's picture in the image's colour, shown from the left as far as it is filled,
+                // turned about its middle as its object is turned in the canvas (a loading spinner).
                 const ImVec2 size{picture->width * scale, picture->height * scale};
                 const float u1 = picture->u0 + (picture->u1 - picture->u0) * fill;
-                list->AddImage(textureId(*picture->picture), at, {at.x + size.x * fill, at.y + size.y},
-                               {picture->u0, picture->v0}, {u1, picture->v1}, packed(image->color()));
+                const Vector3 across = object.transform().rotation() * Vector3{1.f, 0.f, 0.f};
+                const float turn = std::atan2(across.y, across.x);  // radians, anticlockwise on screen
+                const float c = std::cos(turn), s = std::sin(turn);
+                const ImVec2 middle{at.x + size.x / 2.f, at.y + size.y / 2.f};
+                // Screen rows run down: an anticlockwise turn takes +X towards the top.
+                const auto corner = [&](float x, float y) {
+                    const float dx = x - size.x / 2.f, dy = y - size.y / 2.f;
+                    return ImVec2{middle.x + dx * c + dy * s, middle.y - dx * s + dy * c};
+                };
+                const float right = size.x * fill;
+                // Turned, it may reach out of its panel: it is not cut at the panel's edge.
+                list->PushClipRect({0.f, 0.f}, ImGui::GetIO().DisplaySize, false);
+                list->AddImageQuad(textureId(*picture->picture), corner(0.f, 0.f), corner(right, 0.f),
+                                   corner(right, size.y), corner(0.f, size.y), {picture->u0, picture->v0},
+                                   {u1, picture->v0}, {u1, picture->v1}, {picture->u0, picture->v1},
+                                   packed(image->color()));
+                list->PopClipRect();
                 ImGui::Dummy(size);
             } else {
                 // The image's colour, filled from the left by its fill amount, and the sprite it shows.

@@ -378,7 +378,9 @@ TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
     const std::string content = addScene("Bar", R"(
         {"id": "canvas", "name": "Canvas", "children": [
           {"id": "bar", "name": "Bar", "position": [300, -200, 0],
-           "components": [{"type": "Image", "fields": {"sprite": "Play", "fillAmount": 0.5}}]}]})");
+           "components": [{"type": "Image", "fields": {"sprite": "Play", "fillAmount": 0.5}}]},
+          {"id": "turned", "name": "Turned", "position": [-300, 0, 0], "rotation": [0, 0, 90],
+           "components": [{"type": "Image", "fields": {"sprite": "Play"}}]}]})");
     const RunResult run =
         salvo("window Bar --frames 2 --unpaced --silent --store '' " + content + "--layout " +
               file("bar.json").string() + " --screenshot " + file("bar.png").string());
@@ -400,6 +402,19 @@ TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
     };
     EXPECT_GT(greenIn(x + 8, x + w / 2 - 8), (w / 2 - 16) * (h - 16) / 2) << "the filled half";
     EXPECT_EQ(greenIn(x + w / 2 + 4, x + w - 8), 0) << "the empty half";
+
+    // An image turned a quarter in the canvas stands on end about its middle: 192 pixels high, 56 wide.
+    ASSERT_TRUE(rects.contains("/Canvas/Turned"));
+    const nlohmann::json& turned = rects["/Canvas/Turned"];
+    const int middleX = static_cast<int>(turned[0].get<float>() + turned[2].get<float>() / 2);
+    const int middleY = static_cast<int>(turned[1].get<float>() + turned[3].get<float>() / 2);
+    int high = 0, wide = 0;
+    for (int along = -150; along < 150; ++along) {
+        high += greenish(picture.at(middleX, middleY + along)) ? 1 : 0;
+        wide += greenish(picture.at(middleX + along, middleY)) ? 1 : 0;
+    }
+    EXPECT_GT(high, 150);
+    EXPECT_LT(wide, 60);
 }
 
 TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
