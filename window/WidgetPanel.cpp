@@ -200,21 +200,21 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
                                   packed(label->color()), label->text().c_str());
                 }
             } else {
-                // A plain button in the image's colour; its text (else its name) in the text's colour, or
-                // in black or white on a face that colour would not show on.
+                // A plain button in the image's colour (else the style's); its text (else its name) in the
+                // text's colour, or in black or white on a face that colour would not show on.
                 const std::string shown = label ? label->text() : object.name();
+                const ImVec4 style = ImGui::GetStyleColorVec4(ImGuiCol_Button);
+                const Color c = face ? face->color() : Color{style.x, style.y, style.z, style.w};
                 ImVec4 ink = label ? toImGui(label->color()) : ImGui::GetStyleColorVec4(ImGuiCol_Text);
+                const float contrast = std::abs(ink.x - c.r) + std::abs(ink.y - c.g) + std::abs(ink.z - c.b);
+                if ((face && !label) || contrast < 0.9f) {
+                    ink = inkOn(c);
+                }
                 int pushed = 0;
                 if (face) {
-                    const Color& c = face->color();
                     ImGui::PushStyleColor(ImGuiCol_Button, toImGui(c));
                     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, toImGui(shaded(c, 0.2f)));
                     ImGui::PushStyleColor(ImGuiCol_ButtonActive, toImGui(shaded(c, -0.25f)));
-                    const float contrast =
-                        std::abs(ink.x - c.r) + std::abs(ink.y - c.g) + std::abs(ink.z - c.b);
-                    if (!label || contrast < 0.9f) {
-                        ink = inkOn(c);
-                    }
                     pushed = 3;
                 }
                 ImGui::PushStyleColor(ImGuiCol_Text, ink);

@@ -380,7 +380,9 @@ TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
           {"id": "bar", "name": "Bar", "position": [300, -200, 0],
            "components": [{"type": "Image", "fields": {"sprite": "Play", "fillAmount": 0.5}}]},
           {"id": "turned", "name": "Turned", "position": [-300, 0, 0], "rotation": [0, 0, 90],
-           "components": [{"type": "Image", "fields": {"sprite": "Play"}}]}]})");
+           "components": [{"type": "Image", "fields": {"sprite": "Play"}}]},
+          {"id": "blank", "name": "Blank Button", "position": [0, 200, 0],
+           "components": [{"type": "Image"}, {"type": "Button"}]}]})");
     const RunResult run =
         salvo("window Bar --frames 2 --unpaced --silent --store '' " + content + "--layout " +
               file("bar.json").string() + " --screenshot " + file("bar.png").string());
@@ -415,6 +417,21 @@ TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
     }
     EXPECT_GT(high, 150);
     EXPECT_LT(wide, 60);
+
+    // A button whose image shows no picture is its white face with its name in dark letters on it.
+    ASSERT_TRUE(rects.contains("/Canvas/Blank Button"));
+    const nlohmann::json& blank = rects["/Canvas/Blank Button"];
+    int light = 0, dark = 0;
+    for (int row = blank[1].get<int>() + 2; row < blank[1].get<int>() + blank[3].get<int>() - 2; ++row) {
+        for (int column = blank[0].get<int>() + 2; column < blank[0].get<int>() + blank[2].get<int>() - 2;
+             ++column) {
+            const unsigned char* p = picture.at(column, row);
+            light += p[0] > 230 && p[1] > 230 && p[2] > 230 ? 1 : 0;
+            dark += p[0] < 60 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, dark * 2);
+    EXPECT_GT(dark, 100) << "the name's letters";
 }
 
 TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
