@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -114,6 +115,18 @@ std::string cameraObject(int fieldOfView) {
     return R"({"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -5],
                "components": [{"type": "CameraLens", "fields": {"fieldOfView": )" +
            std::to_string(fieldOfView) + "}}]}";
+}
+
+// A square picture red on one half and blue on the other: left and right, or top and bottom.
+void writeHalves(const fs::path& picture, int side, bool sideBySide) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(side) * side * 3);
+    for (int i = 0; i < side * side; ++i) {
+        const bool red = sideBySide ? i % side < side / 2 : i / side < side / 2;
+        rgb[static_cast<std::size_t>(i) * 3] = red ? 255 : 0;
+        rgb[static_cast<std::size_t>(i) * 3 + 2] = red ? 0 : 255;
+    }
+    fs::create_directories(picture.parent_path());
+    ASSERT_NE(stbi_write_png(picture.c_str(), side, side, 3, rgb.data(), side * 3), 0);
 }
 
 bool reddish(const unsigned char* p) {
@@ -298,17 +311,7 @@ TEST_F(WindowRun, AMaterialsTextureIsItsPictureOnTheShapeAndTheLensSetsHowWideTh
     addScene("Narrow", cameraObject(30) + "," + board);
     declareTexture("Test_Halves", "images/test/halves.png", "Test_Halves");
     declareTexture("Test_Lost", "images/test/lost.png", "Test_Lost");
-    constexpr int Side = 8;
-    unsigned char halves[Side * Side * 3];
-    for (int i = 0; i < Side * Side; ++i) {
-        const bool left = i % Side < Side / 2;
-        halves[i * 3] = left ? 255 : 0;
-        halves[i * 3 + 1] = 0;
-        halves[i * 3 + 2] = left ? 0 : 255;
-    }
-    fs::create_directories(file("content/images/test"));
-    ASSERT_NE(stbi_write_png(file("content/images/test/halves.png").c_str(), Side, Side, 3, halves, Side * 3),
-              0);
+    writeHalves(file("content/images/test/halves.png"), 8, true);
 
     const std::string common = "--frames 2 --unpaced --silent --store '' " + content;
     const RunResult wide = salvo("window Wide " + common + "--screenshot " + file("wide.png").string());
@@ -374,7 +377,7 @@ TEST_F(WindowRun, ABlastIsAFireballThatGrowsAndFades) {
     EXPECT_LT(difference(later, 640, 300), difference(early, 640, 300)) << "it fades";
 }
 
-TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
+TEST_F(WindowRun, ImagesShowTheirSpritesPartOfThePictureFilledAndTurned) {
     const std::string content = addScene("Bar", R"(
         {"id": "canvas", "name": "Canvas", "children": [
           {"id": "bar", "name": "Bar", "position": [300, -200, 0],
@@ -382,7 +385,15 @@ TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
           {"id": "turned", "name": "Turned", "position": [-300, 0, 0], "rotation": [0, 0, 90],
            "components": [{"type": "Image", "fields": {"sprite": "Play"}}]},
           {"id": "blank", "name": "Blank Button", "position": [0, 200, 0],
-           "components": [{"type": "Image"}, {"type": "Button"}]}]})");
+           "components": [{"type": "Image"}, {"type": "Button"}]},
+          {"id": "top", "name": "Top", "position": [300, 200, 0],
+           "components": [{"type": "Image", "fields": {"sprite": "Test_Top"}}]}]})");
+    // The top half of a picture red above and blue below, as its own sprite.
+    writeHalves(file("content/images/test/stack.png"), 64, false);
+    nlohmann::json sprites = nlohmann::json::parse(slurp(file("content/sprites.json")));
+    sprites["sprites"].push_back(
+        {{"name", "Test_Top"}, {"file", "images/test/stack.png"}, {"rect", {0, 0, 64, 32}}});
+    std::ofstream(file("content/sprites.json")) << sprites.dump();
     const RunResult run =
         salvo("window Bar --frames 2 --unpaced --silent --store '' " + content + "--layout " +
               file("bar.json").string() + " --screenshot " + file("bar.png").string());
@@ -432,6 +443,21 @@ TEST_F(WindowRun, AnImagesPictureShowsAsFarFromTheLeftAsItIsFilled) {
     }
     EXPECT_GT(light, dark * 2);
     EXPECT_GT(dark, 100) << "the name's letters";
+
+    // The sprite's part of its picture, as big as the part: the red top, counted from the picture's top.
+    ASSERT_TRUE(rects.contains("/Canvas/Top"));
+    const nlohmann::json& top = rects["/Canvas/Top"];
+    EXPECT_EQ(top[2].get<int>(), 64);
+    EXPECT_EQ(top[3].get<int>(), 32);
+    int red = 0, blue = 0;
+    for (int row = top[1].get<int>() + 1; row < top[1].get<int>() + 31; ++row) {
+        for (int column = top[0].get<int>() + 1; column < top[0].get<int>() + 63; ++column) {
+            red += picture.at(column, row)[0] > 200 && picture.at(column, row)[2] < 40 ? 1 : 0;
+            blue += picture.at(column, row)[2] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(red, 62 * 30);
+    EXPECT_EQ(blue, 0);
 }
 
 TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
