@@ -22,6 +22,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "kits/player/CameraLens.h"
+#include "window/ContentPictures.h"
 #include "window/ViewMath.h"
 
 namespace salvo {
@@ -34,17 +36,28 @@ layout(location = 1) in vec3 normal;
 uniform mat4 model;
 uniform mat4 viewProjection;
 out vec3 worldNormal;
+out vec3 localPosition;
+out vec3 localNormal;
 void main() {
     worldNormal = mat3(transpose(inverse(model))) * normal;
+    localPosition = position;
+    localNormal = normal;
     gl_Position = viewProjection * model * vec4(position, 1.0);
 }
 )";
 
-// One light from above and ahead, and an ambient share so that no face is black; lines are unlit.
+// One light from above and ahead, and an ambient share so that no face is black; lines are unlit. A
+// textured shape takes its picture on each face from the two axes across it: unit shapes (-1 to 1) show it
+// once a face, the designer's meshes (in metres) once a metre; the picture's top row is up.
 constexpr const char* FragmentShader = R"(#version 330 core
 in vec3 worldNormal;
+in vec3 localPosition;
+in vec3 localNormal;
 uniform vec4 color;
 uniform int lit;
+uniform int textured;
+uniform float pictureScale;
+uniform sampler2D picture;
 out vec4 fragment;
 void main() {
     float light = 1.0;
@@ -52,7 +65,15 @@ void main() {
         vec3 n = normalize(worldNormal);
         light = 0.4 + 0.6 * max(dot(n, normalize(vec3(0.35, 1.0, -0.55))), 0.0);
     }
-    fragment = vec4(color.rgb * light, color.a);
+    vec4 texel = vec4(1.0);
+    if (textured != 0) {
+        vec3 across = abs(localNormal);
+        vec2 at = across.x >= across.y && across.x >= across.z ? localPosition.zy
+                : across.y >= across.z                         ? localPosition.xz
+                                                               : localPosition.xy;
+        texel = texture(picture, vec2(0.5 + at.x * pictureScale, 0.5 - at.y * pictureScale));
+    }
+    fragment = vec4(color.rgb * texel.rgb * light, color.a * texel.a);
 }
 )";
 
@@ -69,6 +90,12 @@ struct Mesh {
 
 struct Rgba {
     float r, g, b, a;
+};
+
+// How a shape is drawn: its colour, and the picture laid on it (0: none).
+struct Look {
+    Rgba color;
+    GLuint picture = 0;
 };
 
 void upload(Mesh& mesh, const std::vector<Vertex>& vertices, GLenum mode) {
@@ -152,6 +179,38 @@ std::vector<Vertex> cylinder() {
     return out;
 }
 
+// A square from -1 to 1 in X and Y, facing +Z: a sprite.
+std::vector<Vertex> quad() {
+    const Vertex a{-1, -1, 0, 0, 0, 1}, b{1, -1, 0, 0, 0, 1}, c{1, 1, 0, 0, 0, 1}, d{-1, 1, 0, 0, 0, 1};
+    return {a, b, c, a, c, d};
+}
+
+// A round spot, opaque in the middle and fading to nothing at its rim, as a texture of GlowSide pixels.
+GLuint glowTexture() {
+    constexpr int GlowSide = 64;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(GlowSide) * GlowSide * 4, 255);
+    for (int y = 0; y < GlowSide; ++y) {
+        for (int x = 0; x < GlowSide; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / (GlowSide / 2.f) - 1.f;
+            const float dy = (static_cast<float>(y) + 0.5f) / (GlowSide / 2.f) - 1.f;
+            const float edge = std::clamp(1.f - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+            const float alpha = std::min(1.f, 2.2f * edge * edge + edge);
+            rgba[(static_cast<std::size_t>(y) * GlowSide + static_cast<std::size_t>(x)) * 4 + 3] =
+                static_cast<std::uint8_t>(alpha * 255.f);
+        }
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GlowSide, GlowSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 // Lines a metre apart on the ground, out to Extent metres each way; every tenth one stands out.
 constexpr int GridExtent = 100;
 
@@ -178,7 +237,6 @@ Rgba colorOf(std::string_view name) {
     return {channel(0), channel(8), channel(16), 1.f};
 }
 
-// The colour an object is drawn in: its renderer's material and main texture, else by what it is.
 // Whether a point lies inside the collider's shape (boxes, spheres and capsules; never a mesh).
 bool contains(const Collider& collider, Vector3 point) {
     const Transform& transform = collider.gameObject().transform();
@@ -205,20 +263,32 @@ bool contains(const Collider& collider, Vector3 point) {
     return false;
 }
 
-Rgba objectColor(const GameObject& object, const Collider* collider) {
+// How an object is drawn: its renderer's material, with the main texture's picture when it has one (else a
+// colour of the material's and texture's names), else a colour by what it is.
+Look objectLook(Engine& engine, ContentPictures& pictures, const GameObject& object,
+                const Collider* collider) {
     if (const Ref<Renderer> renderer = object.getComponent<Renderer>()) {
         if (const Material* material = renderer->findSharedMaterial()) {
             const std::string texture = material->texture("_MainTex");
-            return colorOf(texture.empty() ? material->name() : material->name() + "/" + texture);
+            if (const GlPicture* picture = texture.empty() ? nullptr : pictures.texture(engine, texture)) {
+                return {{1.f, 1.f, 1.f, 1.f}, picture->texture};
+            }
+            return {colorOf(texture.empty() ? material->name() : material->name() + "/" + texture)};
         }
     }
     if (collider != nullptr && collider->isTrigger()) {
-        return {0.3f, 0.9f, 0.4f, 0.25f};
+        return {{0.3f, 0.9f, 0.4f, 0.25f}};
     }
     if (object.getComponent<Rigidbody>()) {
-        return {0.9f, 0.55f, 0.2f, 1.f};
+        return {{0.9f, 0.55f, 0.2f, 1.f}};
     }
-    return {0.62f, 0.62f, 0.66f, 1.f};
+    return {{0.62f, 0.62f, 0.66f, 1.f}};
+}
+
+// A lens's field of view as the view can draw it: a designer's 0 or 180 degrees (or a value that is not a
+// number) would make no picture, so it is kept within 1 to 179 degrees.
+float lensFieldOfView(float degrees) {
+    return std::isfinite(degrees) ? std::clamp(degrees, 1.f, 179.f) : DefaultFieldOfView;
 }
 
 struct Bounds {
@@ -235,24 +305,34 @@ struct Bounds {
 
 struct SceneView::Gl {
     GLuint program = 0;
-    GLint model = -1, viewProjection = -1, color = -1, lit = -1;
-    Mesh cube, sphere, cylinder, hemisphereUp, hemisphereDown, gridMinor, gridMajor, scratch;
+    GLint model = -1, viewProjection = -1, color = -1, lit = -1, textured = -1, pictureScale = -1;
+    Mesh cube, sphere, cylinder, hemisphereUp, hemisphereDown, quad, gridMinor, gridMajor, scratch;
+    GLuint glow = 0;  // a soft round spot, for blasts
 
     ~Gl() {
-        for (Mesh* mesh :
-             {&cube, &sphere, &cylinder, &hemisphereUp, &hemisphereDown, &gridMinor, &gridMajor, &scratch}) {
+        for (Mesh* mesh : {&cube, &sphere, &cylinder, &hemisphereUp, &hemisphereDown, &quad, &gridMinor,
+                           &gridMajor, &scratch}) {
             glDeleteBuffers(1, &mesh->buffer);
             glDeleteVertexArrays(1, &mesh->array);
         }
+        glDeleteTextures(1, &glow);
         glDeleteProgram(program);
     }
 
-    void draw(const Mesh& mesh, const Mat4& placed, Rgba c, bool shaded = true) const {
+    // `scale`: texture coordinates per unit of the mesh's own coordinates (0.5: once across a unit shape).
+    void drawLook(const Mesh& mesh, const Mat4& placed, Look look, bool shaded = true,
+                  float scale = 0.5f) const {
         glUniformMatrix4fv(model, 1, GL_FALSE, placed.m.data());
-        glUniform4f(color, c.r, c.g, c.b, c.a);
+        glUniform4f(color, look.color.r, look.color.g, look.color.b, look.color.a);
         glUniform1i(lit, shaded ? 1 : 0);
+        glUniform1i(textured, look.picture != 0 ? 1 : 0);
+        glUniform1f(pictureScale, scale);
+        glBindTexture(GL_TEXTURE_2D, look.picture);
         glBindVertexArray(mesh.array);
         glDrawArrays(mesh.mode, 0, mesh.count);
+    }
+    void draw(const Mesh& mesh, const Mat4& placed, Rgba color, bool shaded = true) const {
+        drawLook(mesh, placed, Look{color}, shaded);
     }
 };
 
@@ -267,7 +347,7 @@ GLuint compile(GLenum kind, const char* source) {
 
 }  // namespace
 
-SceneView::SceneView() : gl_(std::make_unique<Gl>()) {
+SceneView::SceneView(ContentPictures& pictures) : pictures_(pictures), gl_(std::make_unique<Gl>()) {
     const GLuint vertex = compile(GL_VERTEX_SHADER, VertexShader);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, FragmentShader);
     gl_->program = glCreateProgram();
@@ -280,11 +360,18 @@ SceneView::SceneView() : gl_(std::make_unique<Gl>()) {
     gl_->viewProjection = glGetUniformLocation(gl_->program, "viewProjection");
     gl_->color = glGetUniformLocation(gl_->program, "color");
     gl_->lit = glGetUniformLocation(gl_->program, "lit");
+    gl_->textured = glGetUniformLocation(gl_->program, "textured");
+    gl_->pictureScale = glGetUniformLocation(gl_->program, "pictureScale");
+    glUseProgram(gl_->program);
+    glUniform1i(glGetUniformLocation(gl_->program, "picture"), 0);  // texture unit 0
+    glUseProgram(0);
     upload(gl_->cube, cube(), GL_TRIANGLES);
     upload(gl_->sphere, sphere(), GL_TRIANGLES);
     upload(gl_->cylinder, cylinder(), GL_TRIANGLES);
     upload(gl_->hemisphereUp, sphere(0.f, std::numbers::pi_v<float> / 2), GL_TRIANGLES);
     upload(gl_->hemisphereDown, sphere(-std::numbers::pi_v<float> / 2, 0.f), GL_TRIANGLES);
+    upload(gl_->quad, quad(), GL_TRIANGLES);
+    gl_->glow = glowTexture();
     upload(gl_->gridMinor, grid(false), GL_LINES);
     upload(gl_->gridMajor, grid(true), GL_LINES);
 }
@@ -298,13 +385,15 @@ ViewPose SceneView::cameraPose(Engine& engine, const PoseBlend& blend) {
         camera = world.find("Main Camera");
     }
     if (camera) {
+        // The lens the simulation eases (a weapon's zoom, the knife's return) says how wide the view is.
         const PoseBlend::Pose pose = blend.pose(*camera);
-        return {pose.position, pose.rotation, 60.f};
+        const Ref<CameraLens> lens = camera->getComponent<CameraLens>();
+        return {pose.position, pose.rotation, lens ? lensFieldOfView(lens->fieldOfView) : DefaultFieldOfView};
     }
     if (const ObjectRef player = world.findWithTag("Player")) {
         // Eye height of a standing person above the object's origin.
         const PoseBlend::Pose body = blend.pose(*player);
-        return {body.position + Vector3{0.f, 1.6f, 0.f}, body.rotation, 60.f};
+        return {body.position + Vector3{0.f, 1.6f, 0.f}, body.rotation, DefaultFieldOfView};
     }
     // From above and behind the middle of what is drawn, far enough back to see it all.
     Bounds bounds;
@@ -320,11 +409,11 @@ ViewPose SceneView::cameraPose(Engine& engine, const PoseBlend& blend) {
     const Vector3 middle = (bounds.low + bounds.high) * 0.5f;
     const float reach = std::max(6.f, (bounds.high - bounds.low).magnitude());
     const Vector3 eye = middle + Vector3{0.f, reach * 0.6f, -reach * 0.9f};
-    return {eye, Quaternion::lookRotation((middle - eye).normalized()), 60.f};
+    return {eye, Quaternion::lookRotation((middle - eye).normalized()), DefaultFieldOfView};
 }
 
 void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBlend& blend,
-                     std::span<const HitMark> marks) {
+                     std::span<const HitMark> marks, std::span<const BlastSprite> blasts) {
     glViewport(0, 0, size.width, size.height);
     glClearColor(0.53f, 0.68f, 0.84f, 1.f);  // sky
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -332,6 +421,7 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
     glUseProgram(gl_->program);
 
     const ViewPose eye = cameraPose(engine, blend);
@@ -347,8 +437,8 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
     gl_->draw(gl_->gridMinor, {}, {0.46f, 0.50f, 0.44f, 1.f}, false);
     gl_->draw(gl_->gridMajor, {}, {0.62f, 0.66f, 0.60f, 1.f}, false);
 
-    std::vector<std::pair<const Collider*, Rgba>> translucent;
-    const auto drawShape = [&](const Collider& collider, Rgba color) {
+    std::vector<std::pair<const Collider*, Look>> translucent;
+    const auto drawShape = [&](const Collider& collider, Look color) {
         const GameObject& object = collider.gameObject();
         const Transform& transform = object.transform();
         const ColliderShape shape = collider.shape(transform.lossyScale());
@@ -357,11 +447,11 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
         const Vector3 center = pose.position + rotation * shape.center;
         switch (shape.kind) {
             case ShapeKind::Box:
-                gl_->draw(gl_->cube, placement(center, rotation, shape.halfExtents), color);
+                gl_->drawLook(gl_->cube, placement(center, rotation, shape.halfExtents), color);
                 break;
             case ShapeKind::Sphere:
-                gl_->draw(gl_->sphere,
-                          placement(center, rotation, {shape.radius, shape.radius, shape.radius}), color);
+                gl_->drawLook(gl_->sphere,
+                              placement(center, rotation, {shape.radius, shape.radius, shape.radius}), color);
                 break;
             case ShapeKind::Capsule: {
                 // The unit shapes stand along Y: turn Y onto the capsule's axis.
@@ -372,10 +462,10 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
                 const float half = std::max(0.f, shape.height / 2.f - shape.radius);
                 const Vector3 axis = turned * Vector3{0.f, half, 0.f};
                 const Vector3 r{shape.radius, shape.radius, shape.radius};
-                gl_->draw(gl_->cylinder, placement(center, turned, {shape.radius, half, shape.radius}),
-                          color);
-                gl_->draw(gl_->hemisphereUp, placement(center + axis, turned, r), color);
-                gl_->draw(gl_->hemisphereDown, placement(center - axis, turned, r), color);
+                gl_->drawLook(gl_->cylinder, placement(center, turned, {shape.radius, half, shape.radius}),
+                              color);
+                gl_->drawLook(gl_->hemisphereUp, placement(center + axis, turned, r), color);
+                gl_->drawLook(gl_->hemisphereDown, placement(center - axis, turned, r), color);
                 break;
             }
             case ShapeKind::Mesh: {
@@ -405,7 +495,9 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
                     }
                 }
                 upload(gl_->scratch, triangles, GL_TRIANGLES);
-                gl_->draw(gl_->scratch, placement(pose.position, rotation, {1.f, 1.f, 1.f}), color);
+                // A mesh's coordinates are metres: its picture repeats once a metre.
+                gl_->drawLook(gl_->scratch, placement(pose.position, rotation, {1.f, 1.f, 1.f}), color, true,
+                              1.f);
                 break;
             }
             case ShapeKind::None:
@@ -417,11 +509,26 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
     // Seen from inside a body (the player's eyes in its capsule), that body is not drawn: it would hide
     // everything.
     const GameObject* viewer = nullptr;
-    if (!world.findWithTag("MainCamera") && !world.find("Main Camera")) {
-        const ObjectRef player = world.findWithTag("Player");
+    const ObjectRef player = world.findWithTag("Player");
+    ObjectRef camera = world.findWithTag("MainCamera");
+    if (!camera) {
+        camera = world.find("Main Camera");
+    }
+    if (!camera) {
         viewer = player ? player.get() : nullptr;
     }
     const Vector3 eyePoint = eye.position;
+    // The gun is in view when the eyes are the player's: without a camera of the scene's own, or with one
+    // of the player's own that stands inside its body (not a camera pulled back behind it).
+    bool firstPerson = viewer != nullptr;
+    if (camera && player) {
+        bool carried = false;
+        for (ObjectRef up = camera->parent(); up && !carried; up = up->parent()) {
+            carried = up.get() == player.get();
+        }
+        const Ref<Collider> body = player->getComponent<Collider>();
+        firstPerson = carried && body && contains(*body, eyePoint);
+    }
     // Static solid boxes, as the ground the blob shadows fall on: their world bounds.
     std::vector<Bounds> floors;
     std::vector<const Collider*> bodies;
@@ -430,8 +537,8 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
         if (!collider.enabled() || &collider.gameObject() == viewer || contains(collider, eyePoint)) {
             continue;
         }
-        const Rgba color = objectColor(collider.gameObject(), &collider);
-        if (color.a < 1.f) {
+        const Look color = objectLook(engine, pictures_, collider.gameObject(), &collider);
+        if (color.color.a < 1.f) {
             translucent.emplace_back(&collider, color);
         } else {
             drawShape(collider, color);
@@ -486,8 +593,9 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
             continue;
         }
         const PoseBlend::Pose pose = blend.pose(object);
-        gl_->draw(gl_->cube, placement(pose.position, pose.rotation, object.transform().lossyScale() * 0.5f),
-                  objectColor(object, nullptr));
+        gl_->drawLook(gl_->cube,
+                      placement(pose.position, pose.rotation, object.transform().lossyScale() * 0.5f),
+                      objectLook(engine, pictures_, object, nullptr));
     }
 
     if (overlay) {
@@ -539,18 +647,23 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
     }
     glDepthMask(GL_TRUE);
 
-    // Hit marks over the scene, facing the camera.
+    // Hit marks and blasts over the scene, facing the camera; what stands in front of them hides them.
     glDepthMask(GL_FALSE);
     for (const HitMark& mark : marks) {
         const float half = mark.size * 0.5f;
         gl_->draw(gl_->cube, placement(mark.position, eye.rotation, {half, half, 0.001f}),
                   {mark.red, mark.green, mark.blue, 1.f - mark.fade}, false);
     }
+    for (const BlastSprite& blast : blasts) {
+        const float half = blast.size * 0.5f;
+        gl_->drawLook(gl_->quad, placement(blast.position, eye.rotation, {half, half, 1.f}),
+                      Look{{blast.red, blast.green, blast.blue, blast.alpha}, gl_->glow}, false);
+    }
     glDepthMask(GL_TRUE);
 
     // The gun in the player's hands, when the view is the player's eyes: drawn over everything, so that it
     // never sinks into a wall; raised to the middle while the aim button is held.
-    if (viewer != nullptr) {
+    if (firstPerson) {
         glClear(GL_DEPTH_BUFFER_BIT);
         const VirtualInput* controls = engine.system<VirtualInput>();
         const bool aiming = controls != nullptr && controls->held("Aim");

@@ -6,6 +6,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/render/Color.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "window/ContentPictures.h"
 #include "window/WindowInput.h"
 
 namespace salvo {
@@ -28,15 +32,36 @@ ImVec4 toImGui(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-// The text a button shows: a text on its own object, else the first one below it, else its name.
-std::string buttonLabel(const GameObject& object) {
+ImU32 packed(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(toImGui(c));
+}
+
+// The text a button shows, as designed: a text on its own object, else the first one below it.
+Ref<Text> buttonText(const GameObject& object) {
     if (const Ref<Text> text = object.getComponent<Text>()) {
-        return text->text();
+        return text;
     }
-    if (const Ref<Text> text = object.getComponentInChildren<Text>()) {
-        return text->text();
-    }
-    return object.name();
+    return object.getComponentInChildren<Text>();
+}
+
+// Black or white, whichever reads better on the colour.
+ImVec4 inkOn(const Color& face) {
+    const float luminance = 0.299f * face.r + 0.587f * face.g + 0.114f * face.b;
+    return luminance > 0.55f ? ImVec4{0.05f, 0.05f, 0.05f, 1.f} : ImVec4{1.f, 1.f, 1.f, 1.f};
+}
+
+ImTextureID textureId(const GlPicture& picture) {
+    // ImGui's OpenGL back end takes the texture's name back out of the pointer-sized id.
+    return reinterpret_cast<ImTextureID>(  // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::intptr_t>(picture.texture));
+}
+
+// A colour made lighter (amount > 0) or darker (< 0), for a button under the mouse or pressed.
+Color shaded(const Color& c, float amount) {
+    const auto move = [amount](float v) {
+        return amount > 0.f ? v + (1.f - v) * amount : v * (1.f + amount);
+    };
+    return {move(c.r), move(c.g), move(c.b), c.a};
 }
 
 bool isWidget(const GameObject& object) {
@@ -59,7 +84,7 @@ bool isButtonLabel(const GameObject& object) {
 
 }  // namespace
 
-WidgetPanel::WidgetPanel(GameWindow& window) {
+WidgetPanel::WidgetPanel(GameWindow& window, ContentPictures& pictures) : pictures_(pictures) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -147,14 +172,57 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
             if (!usable) {
                 ImGui::BeginDisabled();
             }
-            if (const Ref<Image> face = object.getComponent<Image>()) {
-                ImGui::PushStyleColor(ImGuiCol_Button, toImGui(face->color()));
+            const Ref<Image> face = object.getComponent<Image>();
+            const std::optional<SpritePicture> picture =
+                face ? pictures_.sprite(engine, face->activeSprite().str()) : std::nullopt;
+            const Ref<Text> label = buttonText(object);
+            bool clicked = false;
+            if (picture) {
+                // The sprite's picture in the image's colour, lighter under the mouse, darker while pressed,
+                // greyed when it takes no click; its text over the middle.
+                const ImVec2 size{picture->width * scale, picture->height * scale};
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                clicked = ImGui::InvisibleButton("face", size);
+                Color tint = face->color();
+                if (!usable) {
+                    tint = {tint.r * 0.5f, tint.g * 0.5f, tint.b * 0.5f, tint.a * 0.6f};
+                } else if (ImGui::IsItemActive()) {
+                    tint = shaded(tint, -0.25f);
+                } else if (ImGui::IsItemHovered()) {
+                    tint = shaded(tint, 0.2f);
+                }
+                ImDrawList* list = ImGui::GetWindowDrawList();
+                list->AddImage(textureId(*picture->picture), at, {at.x + size.x, at.y + size.y},
+                               {picture->u0, picture->v0}, {picture->u1, picture->v1}, packed(tint));
+                if (label && !label->text().empty()) {
+                    const ImVec2 extent = ImGui::CalcTextSize(label->text().c_str());
+                    list->AddText({at.x + (size.x - extent.x) / 2.f, at.y + (size.y - extent.y) / 2.f},
+                                  packed(label->color()), label->text().c_str());
+                }
+            } else {
+                // A plain button in the image's colour (else the style's); its text (else its name) in the
+                // text's colour, or in black or white on a face that colour would not show on.
+                const std::string shown = label ? label->text() : object.name();
+                const ImVec4 style = ImGui::GetStyleColorVec4(ImGuiCol_Button);
+                const Color c = face ? face->color() : Color{style.x, style.y, style.z, style.w};
+                ImVec4 ink = label ? toImGui(label->color()) : ImGui::GetStyleColorVec4(ImGuiCol_Text);
+                const float contrast = std::abs(ink.x - c.r) + std::abs(ink.y - c.g) + std::abs(ink.z - c.b);
+                if ((face && !label) || contrast < 0.9f) {
+                    ink = inkOn(c);
+                }
+                int pushed = 0;
+                if (face) {
+                    ImGui::PushStyleColor(ImGuiCol_Button, toImGui(c));
+                    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, toImGui(shaded(c, 0.2f)));
+                    ImGui::PushStyleColor(ImGuiCol_ButtonActive, toImGui(shaded(c, -0.25f)));
+                    pushed = 3;
+                }
+                ImGui::PushStyleColor(ImGuiCol_Text, ink);
+                clicked = ImGui::Button(shown.empty() ? " " : shown.c_str());
+                ImGui::PopStyleColor(pushed + 1);
             }
-            if (ImGui::Button(buttonLabel(object).c_str()) && usable) {
+            if (clicked && usable) {
                 input.queue(WidgetCall{path, "Button", "Click", nullptr});
-            }
-            if (object.getComponent<Image>()) {
-                ImGui::PopStyleColor();
             }
             if (!usable) {
                 ImGui::EndDisabled();
@@ -176,17 +244,43 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
                 ImGui::EndDisabled();
             }
         } else if (const Ref<Image> image = object.getComponent<Image>()) {
-            // The image's colour, filled from the left by its fill amount, and the sprite it shows.
-            const ImVec2 size{160.f * scale, 18.f * scale};
             ImDrawList* list = ImGui::GetWindowDrawList();
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            list->AddRect(at, {at.x + size.x, at.y + size.y}, IM_COL32(200, 200, 200, 255));
-            list->AddRectFilled(at, {at.x + size.x * image->fillAmount(), at.y + size.y},
-                                ImGui::ColorConvertFloat4ToU32(toImGui(image->color())));
-            ImGui::Dummy(size);
-            if (!image->activeSprite().empty()) {
-                ImGui::SameLine();
-                ImGui::TextUnformatted(image->activeSprite().str().c_str());
+            const float fill = image->fillAmount();
+            if (const std::optional<SpritePicture> picture =
+                    pictures_.sprite(engine, image->activeSprite().str())) {
+                // The sprite's picture in the image's colour, shown from the left as far as it is filled,
+                // turned about its middle as its object is turned in the canvas (a loading spinner).
+                const ImVec2 size{picture->width * scale, picture->height * scale};
+                const float u1 = picture->u0 + (picture->u1 - picture->u0) * fill;
+                const Vector3 across = object.transform().rotation() * Vector3{1.f, 0.f, 0.f};
+                const float turn = std::atan2(across.y, across.x);  // radians, anticlockwise on screen
+                const float c = std::cos(turn), s = std::sin(turn);
+                const ImVec2 middle{at.x + size.x / 2.f, at.y + size.y / 2.f};
+                // Screen rows run down: an anticlockwise turn takes +X towards the top.
+                const auto corner = [&](float x, float y) {
+                    const float dx = x - size.x / 2.f, dy = y - size.y / 2.f;
+                    return ImVec2{middle.x + dx * c + dy * s, middle.y - dx * s + dy * c};
+                };
+                const float right = size.x * fill;
+                // Turned, it may reach out of its panel: it is not cut at the panel's edge.
+                list->PushClipRect({0.f, 0.f}, ImGui::GetIO().DisplaySize, false);
+                list->AddImageQuad(textureId(*picture->picture), corner(0.f, 0.f), corner(right, 0.f),
+                                   corner(right, size.y), corner(0.f, size.y), {picture->u0, picture->v0},
+                                   {u1, picture->v0}, {u1, picture->v1}, {picture->u0, picture->v1},
+                                   packed(image->color()));
+                list->PopClipRect();
+                ImGui::Dummy(size);
+            } else {
+                // The image's colour, filled from the left by its fill amount, and the sprite it shows.
+                const ImVec2 size{160.f * scale, 18.f * scale};
+                list->AddRect(at, {at.x + size.x, at.y + size.y}, IM_COL32(200, 200, 200, 255));
+                list->AddRectFilled(at, {at.x + size.x * fill, at.y + size.y}, packed(image->color()));
+                ImGui::Dummy(size);
+                if (!image->activeSprite().empty()) {
+                    ImGui::SameLine();
+                    ImGui::TextUnformatted(image->activeSprite().str().c_str());
+                }
             }
         }
         if (const Ref<Text> text = object.getComponent<Text>(); text && !object.getComponent<Button>()) {

@@ -3,11 +3,13 @@
 // Widgets are laid out as the scene groups them: the widgets under one parent object (a panel, a dialog,
 // the HUD's canvas) make one panel, in scene order; a widget object with a position of its own is placed
 // there instead, in pixels from the middle of a 1280 x 720 canvas (+Y up) scaled to the window. Texts show
-// their string in their colour, images their colour with the fill amount as a bar and the sprite shown
-// (the override sprite while set) by name, sliders their range and value, buttons their label: the text
-// on the button's object or below it. A button that is not interactable is drawn greyed and takes no
-// click. What the person does becomes a widget call for the next frame (Button "Click", Slider
-// "SetValue"), made by WindowInput where a timeline's calls land.
+// their string in their colour; images the picture of the sprite they show (the override sprite while
+// set) in their colour, as far from the left as their fill amount, or, for a sprite without a picture,
+// their colour as a bar filled that far and the sprite's name; sliders their range and value. A button
+// with an image is that picture (else a face in the image's colour) with its text over it: the text on
+// the button's object or below it, else its name on a plain face. A button that is not interactable is
+// drawn greyed and takes no click. What the person does becomes a widget call for the next frame (Button
+// "Click", Slider "SetValue"), made by WindowInput where a timeline's calls land.
 
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@ union SDL_Event;
 
 namespace salvo {
 
+class ContentPictures;
 class Engine;
 class WindowInput;
 
@@ -33,8 +36,8 @@ struct WidgetRect {
 
 class WidgetPanel {
   public:
-    // Needs the window's OpenGL context current.
-    explicit WidgetPanel(GameWindow& window);
+    // Needs the window's OpenGL context current; the pictures outlive the panel.
+    WidgetPanel(GameWindow& window, ContentPictures& pictures);
     WidgetPanel(const WidgetPanel&) = delete;
     WidgetPanel& operator=(const WidgetPanel&) = delete;
     ~WidgetPanel();
@@ -54,6 +57,7 @@ class WidgetPanel {
         float y = 0.f;
         bool down = false;
     };
+    ContentPictures& pictures_;
     std::map<std::string, WidgetRect> drawn_;
     std::optional<ScriptedMouse> scripted_;
 };

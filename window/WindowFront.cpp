@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/runtime/Engine.h"
+#include "window/ContentPictures.h"
 #include "window/OpenAlAudioBackend.h"
 #include "window/SceneView.h"
 #include "window/WidgetPanel.h"
@@ -56,13 +57,15 @@ std::unique_ptr<WindowFront> WindowFront::open(WindowFrontOptions options, std::
 WindowFront::WindowFront(WindowFrontOptions options, std::unique_ptr<GameWindow> window)
     : options_(std::move(options)),
       window_(std::move(window)),
-      view_(std::make_unique<SceneView>()),
-      widgets_(std::make_unique<WidgetPanel>(*window_)),
+      pictures_(std::make_unique<ContentPictures>()),
+      view_(std::make_unique<SceneView>(*pictures_)),
+      widgets_(std::make_unique<WidgetPanel>(*window_, *pictures_)),
       overlay_(options_.overlay) {}
 
 WindowFront::~WindowFront() {
     widgets_.reset();
     view_.reset();
+    pictures_.reset();
     window_.reset();
 }
 
@@ -88,6 +91,7 @@ void WindowFront::setUp(Engine& engine) {
 
 bool WindowFront::frame(Engine& engine, std::int64_t frame) {
     blend_.capture(engine);
+    blasts_.update(engine);
     if (audio_ != nullptr) {
         blend_.setAmount(1.f);
         const ViewPose ears = SceneView::cameraPose(engine, blend_);
@@ -155,7 +159,10 @@ void WindowFront::draw(Engine& engine, float amount) {
         shown.fade = static_cast<float>((now - mark.shownAt) / MarkSeconds);
         marks.push_back(shown);
     }
-    view_->draw(engine, window_->size(), overlay_, blend_, marks);
+    // Scene time part of the way from the step before to the last one, as the poses are.
+    const Clock& clock = engine.clock();
+    const double sceneTime = clock.time() - (1.0 - static_cast<double>(amount)) * clock.deltaTime();
+    view_->draw(engine, window_->size(), overlay_, blend_, marks, blasts_.sprites(sceneTime));
     widgets_->draw(engine, *input_);
     if (!options_.screenshot.empty()) {
         last_ = window_->readPixels();

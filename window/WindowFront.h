@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "window/BlastWatch.h"
 #include "window/ControlMap.h"
 #include "window/GameWindow.h"
 #include "window/PoseBlend.h"
@@ -21,6 +22,7 @@
 
 namespace salvo {
 
+class ContentPictures;
 class Engine;
 class OpenAlAudioBackend;
 struct TraceEvent;
@@ -86,6 +88,7 @@ class WindowFront {
 
     WindowFrontOptions options_;
     std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<ContentPictures> pictures_;
     std::unique_ptr<SceneView> view_;
     std::unique_ptr<WidgetPanel> widgets_;
     ControlMapper mapper_;
@@ -102,6 +105,7 @@ class WindowFront {
         double shownAt = 0.0;  // seconds, by SDL's counter
     };
     std::vector<Mark> marks_;
+    BlastWatch blasts_;
     std::optional<double> startedAt_;  // seconds, by SDL's counter
 };
 
