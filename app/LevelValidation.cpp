@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/CommandArguments.h"
+#include "app/LevelPicture.h"
 #include "game/levelcheck/LevelChecker.h"
 
 namespace salvo {
@@ -29,7 +30,6 @@ int runLevelValidation(const std::filesystem::path& content, const std::vector<s
             }
         }
     }
-    (void)pictures;
     std::size_t warnings = 0;
     int levels = 0;
     for (const ContentError& e : errors) {
@@ -43,6 +43,20 @@ int runLevelValidation(const std::filesystem::path& content, const std::vector<s
         }
         for (const ContentError& w : check.warnings) {
             out << ContentError{w.file, w.pointer, "warning: " + w.message}.text() << '\n';
+        }
+        if (pictures) {
+            for (const CheckedLevel& level : check.checked) {
+                if (!level.failed) {
+                    continue;
+                }
+                std::string problem;
+                const std::filesystem::path file = drawLevelPicture(*pictures, scene, level, checker.mesh(), problem);
+                if (file.empty()) {
+                    err << fmt::format("{}: no picture of level {} of {}: {}\n", Command, level.level, scene, problem);
+                } else {
+                    out << fmt::format("picture of level {} of {}: {}\n", level.level, scene, file.string());
+                }
+            }
         }
         errorCount += check.errors.size();
         warnings += check.warnings.size();

@@ -316,7 +316,15 @@ class SceneCheck {
         checked.start.object = pose.ref().path();
         checked.start.kind = "start pose";
         checked.start.position = pose.transform().position();
-        if (mesh_ != nullptr) {
+        if (mesh_ == nullptr) {
+            for (const Place& place : places) {
+                CheckedPlace& out = checked.places.emplace_back();
+                out.object = place.object;
+                out.kind = place.kind;
+                out.position = out.walkFrom = out.walkEnd = place.position;
+                out.walksToStart = place.walksToStart;
+            }
+        } else {
             prove(checked, places, where);
             if (index < controller._levelStats.count()) {
                 timeLimit(checked, places, controller._levelStats[index].totaltime, where);
@@ -465,7 +473,7 @@ LevelSceneCheck LevelChecker::check(std::string_view scene) {
     return result;
 }
 
-const NavMesh* LevelChecker::mesh() const {
+NavMesh* LevelChecker::mesh() const {
     if (engine_ == nullptr) {
         return nullptr;
     }

@@ -75,8 +75,9 @@ class LevelChecker {
 
     // Loads the scene (in place of the one checked before) and checks every level of its controller.
     LevelSceneCheck check(std::string_view scene);
-    // The navigation mesh of the scene checked last; null when it has none. Valid until the next check.
-    const NavMesh* mesh() const;
+    // The navigation mesh of the scene checked last (to draw it); null when it has none. Valid until the
+    // next check.
+    NavMesh* mesh() const;
 
   private:
     std::filesystem::path content_;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -163,6 +165,22 @@ TEST_F(ValidateLevelsTest, TheSecondCheckTakesTheMeshFromTheCache) {
     const LevelSceneCheck again = checker.check("Sound");
     EXPECT_EQ(again.meshSource, NavMeshSource::Loaded);
     EXPECT_TRUE(again.errors.empty());
+}
+
+TEST_F(ValidateLevelsTest, APictureIsDrawnOfEachFailingLevelOnly) {
+    const std::filesystem::path pictures = dir.path() / "pictures";
+    const CommandResult result = runSalvo(
+        {"validate", "--levels", "--content", Fixtures, "--picture", pictures.string(), "Sound", "SpawnInWall"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::filesystem::path drawn = pictures / "SpawnInWall-level0.png";
+    EXPECT_NE(result.out.find("picture of level 0 of SpawnInWall: " + drawn.string() + "\n"), std::string::npos)
+        << result.out;
+    ASSERT_TRUE(std::filesystem::is_regular_file(drawn));
+    std::ifstream png(drawn, std::ios::binary);
+    std::string magic(8, '\0');
+    png.read(magic.data(), 8);
+    EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
+    EXPECT_FALSE(std::filesystem::exists(pictures / "Sound-level0.png"));
 }
 
 TEST_F(ValidateLevelsTest, BadArgumentsStopWithOneLine) {
