@@ -114,6 +114,20 @@ TEST_F(ValidateLevelsTest, CreateModeNeedsASpawnPointAndTemplatesThatWalk) {
         << lines[1];
 }
 
+TEST_F(ValidateLevelsTest, TheSpecialTargetsAHunterMayChaseAreCheckedAndAMissingOneWarns) {
+    // Copies of ZombieNPC4 may chase "nurse1" (stood on the house's roof here) or "nurse" (not there).
+    const CommandResult result = validate({"Hunt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(linesOf(result.out),
+              (std::vector<std::string>{
+                  "levelcheck/scenes/Hunt.json: level 0: nurse1 at (-12.0, 4.0, 10.0): not on the navigation mesh: "
+                  "5.3 m from the nearest polygon",
+                  "levelcheck/scenes/Hunt.json: level 0: Levels/Level 1: warning: a hunter of the level may chase "
+                  "\"nurse\" (by the stored \"levels\"), which the scene does not hold",
+                  "1 error(s) in 1 level(s) of 1 scene(s), 1 warning(s)",
+              }));
+}
+
 TEST_F(ValidateLevelsTest, ASoundLevelPassesAndALongWalkOnlyWarns) {
     const CommandResult sound = validate({"Sound"});
     EXPECT_EQ(sound.exitCode, 0) << sound.out;
@@ -147,14 +161,15 @@ TEST_F(ValidateLevelsTest, TheSoundLevelChecksEveryKindOfPlaceItHolds) {
                         "spawn point Levels/Level 1/Wave Spawner/Spawn Point 1 ->start",
                         "spawn point Levels/Level 1/Wave Spawner/Spawn Point 2 ->start",
                         "mission trigger Levels/Level 1/Extraction Point",
+                        "companion Companion ->start",
                     }));
 }
 
 TEST_F(ValidateLevelsTest, ByDefaultEveryLevelSceneOfTheBuildIsCheckedAndOthersAreLeftOut) {
     const CommandResult result = runSalvo({"validate", "--levels", "--content", Fixtures});
     EXPECT_EQ(result.exitCode, 1);
-    // Menu holds no level controller; the seven others are levels, five of them broken in six places.
-    EXPECT_NE(result.out.find("6 error(s) in 7 level(s) of 7 scene(s), 1 warning(s)\n"), std::string::npos)
+    // Menu holds no level controller; the eight others are levels, six of them broken in seven places.
+    EXPECT_NE(result.out.find("7 error(s) in 8 level(s) of 8 scene(s), 2 warning(s)\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("Menu"), std::string::npos);
 }
