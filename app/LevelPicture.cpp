@@ -112,11 +112,11 @@ std::filesystem::path drawLevelPicture(const std::filesystem::path& folder, cons
         picture.circle(plan(level.start.position), 0.8, {{0, 0, 0, 0}, startColour, 3.0, false});
         picture.label({level.start.position.x + 1.0, level.start.position.z - 1.0},
                       level.start.onMesh ? "start" : "start (off the mesh)", startColour);
-        picture.label({extent.bounds.minX, extent.bounds.maxZ + 1.0}, fmt::format("{} level {}", scene, level.level),
-                      {0, 0, 0, 1}, 14.0);
+        picture.label({extent.bounds.minX, extent.bounds.maxZ + 1.0},
+                      fmt::format("{} level {}", scene, level.level), {0, 0, 0, 1}, 14.0);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        const std::filesystem::path file = folder / fmt::format("{}-level{}.png", scene, level.level);
+        std::filesystem::path file = folder / fmt::format("{}-level{}.png", scene, level.level);
         if (!picture.save(file, problem)) {
             return {};
         }

@@ -25,8 +25,9 @@ int runLevelValidation(const std::filesystem::path& content, const std::vector<s
     } else {
         for (const std::string& scene : chosen) {
             if (!checker.inBuild(scene)) {
-                return badArguments(err, Command,
-                                    fmt::format("{} is not a scene of the build list of {}", scene, content.string()));
+                return badArguments(
+                    err, Command,
+                    fmt::format("{} is not a scene of the build list of {}", scene, content.string()));
             }
         }
     }
@@ -50,9 +51,11 @@ int runLevelValidation(const std::filesystem::path& content, const std::vector<s
                     continue;
                 }
                 std::string problem;
-                const std::filesystem::path file = drawLevelPicture(*pictures, scene, level, checker.mesh(), problem);
+                const std::filesystem::path file =
+                    drawLevelPicture(*pictures, scene, level, checker.mesh(), problem);
                 if (file.empty()) {
-                    err << fmt::format("{}: no picture of level {} of {}: {}\n", Command, level.level, scene, problem);
+                    err << fmt::format("{}: no picture of level {} of {}: {}\n", Command, level.level, scene,
+                                       problem);
                 } else {
                     out << fmt::format("picture of level {} of {}: {}\n", level.level, scene, file.string());
                 }
@@ -67,7 +70,8 @@ int runLevelValidation(const std::filesystem::path& content, const std::vector<s
         out << fmt::format("ok: {} level(s) of {} scene(s){}\n", levels, chosen.size(), warned);
         return ExitOk;
     }
-    out << fmt::format("{} error(s) in {} level(s) of {} scene(s){}\n", errorCount, levels, chosen.size(), warned);
+    out << fmt::format("{} error(s) in {} level(s) of {} scene(s){}\n", errorCount, levels, chosen.size(),
+                       warned);
     return ExitFailed;
 }
 

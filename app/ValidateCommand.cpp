@@ -47,9 +47,10 @@ int runValidate(const std::vector<std::string>& args, std::ostream& out, std::os
     CLI::App app{"Checks scene and template files without running them.", std::string(Command)};
     bool levels = false;
     std::string pictureText;
-    app.add_option("FILE", files,
-                   "scene files to check (default: the whole content folder); with --levels, scene names of the "
-                   "build list (default: every level scene)");
+    app.add_option(
+        "FILE", files,
+        "scene files to check (default: the whole content folder); with --levels, scene names of the "
+        "build list (default: every level scene)");
     CLI::Option* contentOption =
         app.add_option("--content", contentText, contentOptionHelp())->type_name("DIR");
     app.add_flag("--levels", levels,
@@ -70,8 +71,7 @@ int runValidate(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!levels) {
         for (const std::string& file : files) {
             if (const std::string problem = CLI::ExistingFile(file); !problem.empty()) {
-                return badArguments(err, Command,
-                                    fmt::format("FILE: {} (see {} --help)", problem, Command));
+                return badArguments(err, Command, fmt::format("FILE: {} (see {} --help)", problem, Command));
             }
         }
     }

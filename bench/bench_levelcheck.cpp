@@ -66,9 +66,8 @@ Pass checkAll(const std::filesystem::path& content) {
             pass.places += static_cast<int>(level.places.size()) + 1;
             for (const CheckedPlace& place : level.places) {
                 if (place.onMesh && level.start.onMesh) {
-                    pass.walks.push_back(
-                        {place.walksToStart ? place.position : level.start.position,
-                         place.walksToStart ? level.start.position : place.position});
+                    pass.walks.push_back({place.walksToStart ? place.position : level.start.position,
+                                          place.walksToStart ? level.start.position : place.position});
                 }
             }
         }

@@ -50,7 +50,8 @@ bool isTemplate(const GameObject& object) {
         return false;
     }
     const std::vector<ObjectRef> roots = object.world().roots();
-    return std::none_of(roots.begin(), roots.end(), [&](const ObjectRef& r) { return r.id() == object.id(); });
+    return std::none_of(roots.begin(), roots.end(),
+                        [&](const ObjectRef& r) { return r.id() == object.id(); });
 }
 
 std::string pathOf(const GameObject& object) {
@@ -112,9 +113,10 @@ class LevelPlaces {
                 continue;
             }
             if (!target->getComponentInChildren<NavMeshAgent>(true)) {
-                error(*target, fmt::format("the spawner of {} copies it, but it carries no navigation agent, so "
-                                           "its copies cannot walk to the player",
-                                           owner.ref().path()));
+                error(*target,
+                      fmt::format("the spawner of {} copies it, but it carries no navigation agent, so "
+                                  "its copies cannot walk to the player",
+                                  owner.ref().path()));
             }
             // Copies are named after the template with "(Clone)": that is the name a hunter goes by.
             agentRoutes(*target, target->name() + "(Clone)");
@@ -222,7 +224,8 @@ class LevelPlaces {
     // A template stands nowhere: its copies stand where the spawner puts them.
     void error(const GameObject& object, std::string message) {
         const std::string at = isTemplate(object) ? "" : " at " + written(object.transform().position());
-        errors_->push_back({*file_, fmt::format("level {}: {}{}", index_, pathOf(object), at), std::move(message)});
+        errors_->push_back(
+            {*file_, fmt::format("level {}: {}{}", index_, pathOf(object), at), std::move(message)});
     }
 
     World& world_;
@@ -239,7 +242,8 @@ class LevelPlaces {
 
 std::string offMesh(const MeshFit& fit) {
     return fit.nearestDistance
-               ? fmt::format("not on the navigation mesh: {:.1f} m from the nearest polygon", *fit.nearestDistance)
+               ? fmt::format("not on the navigation mesh: {:.1f} m from the nearest polygon",
+                             *fit.nearestDistance)
                : fmt::format("not on the navigation mesh: no polygon within {:.0f} m", FarSearch);
 }
 
@@ -252,7 +256,8 @@ class SceneCheck {
         mesh_ = navigation != nullptr ? navigation->mesh() : nullptr;
         result_.meshSource = navigation != nullptr ? navigation->source() : NavMeshSource::None;
         const Ref<NavigationSettings> settings = engine_.world().findObjectOfType<NavigationSettings>();
-        const NavMeshBuildSettings build = settings ? settings->build().checked(engine_.log()) : NavMeshBuildSettings{};
+        const NavMeshBuildSettings build =
+            settings ? settings->build().checked(engine_.log()) : NavMeshBuildSettings{};
         tolerance_ = {build.agentRadius, build.agentHeight};
         walkSpeed_ = FPSWalker{}.walkSpeed;
         if (controller.Player) {
@@ -281,10 +286,11 @@ class SceneCheck {
                 }
             }
         }
-        result_.errors.push_back({result_.file, controller.gameObject().ref().path(),
-                                  fmt::format("the scene has no navigation mesh ({}): no level's start pose or "
-                                              "places can be reached",
-                                              why)});
+        result_.errors.push_back(
+            {result_.file, controller.gameObject().ref().path(),
+             fmt::format("the scene has no navigation mesh ({}): no level's start pose or "
+                         "places can be reached",
+                         why)});
     }
 
     void level(const GamePlay& controller, int index) {
@@ -297,14 +303,14 @@ class SceneCheck {
             result_.errors.push_back({result_.file, where, "the level controller's Levels entry is empty"});
         }
         if (index >= controller.PlayerPos.count() || !controller.PlayerPos[index]) {
-            result_.errors.push_back(
-                {result_.file, where,
-                 fmt::format("the level has no start pose (PlayerPos holds {})", controller.PlayerPos.count())});
+            result_.errors.push_back({result_.file, where,
+                                      fmt::format("the level has no start pose (PlayerPos holds {})",
+                                                  controller.PlayerPos.count())});
         }
         if (index >= controller._levelStats.count()) {
-            result_.errors.push_back(
-                {result_.file, where,
-                 fmt::format("the level has no LevelStats (_levelStats holds {})", controller._levelStats.count())});
+            result_.errors.push_back({result_.file, where,
+                                      fmt::format("the level has no LevelStats (_levelStats holds {})",
+                                                  controller._levelStats.count())});
         }
         if (!levelObject || index >= controller.PlayerPos.count() || !controller.PlayerPos[index]) {
             checked.failed = true;
@@ -379,7 +385,8 @@ class SceneCheck {
         const CheckedPlace* farthest = nullptr;
         for (std::size_t i = 0; i < places.size(); ++i) {
             const CheckedPlace& place = checked.places[i];
-            if (places[i].objective && place.reached && (farthest == nullptr || place.walk > farthest->walk)) {
+            if (places[i].objective && place.reached &&
+                (farthest == nullptr || place.walk > farthest->walk)) {
                 farthest = &place;
             }
         }
@@ -389,17 +396,19 @@ class SceneCheck {
         const float seconds = farthest->walk / walkSpeed_;
         if (seconds > limit) {
             result_.warnings.push_back(
-                {result_.file, fmt::format("{}: {} at {}", where, farthest->object, written(farthest->position)),
-                 fmt::format("the time limit of {:.0f} s is shorter than the walk from the start pose to this {} "
-                             "({:.0f} m at {:.1f} m/s: {:.0f} s)",
-                             limit, farthest->kind, farthest->walk, walkSpeed_, seconds)});
+                {result_.file,
+                 fmt::format("{}: {} at {}", where, farthest->object, written(farthest->position)),
+                 fmt::format(
+                     "the time limit of {:.0f} s is shorter than the walk from the start pose to this {} "
+                     "({:.0f} m at {:.1f} m/s: {:.0f} s)",
+                     limit, farthest->kind, farthest->walk, walkSpeed_, seconds)});
         }
     }
 
     void fault(const std::string& where, const CheckedPlace& place, std::string message) {
-        result_.errors.push_back(
-            {result_.file, fmt::format("{}: {} at {}", where, place.object, written(place.position)),
-             std::move(message)});
+        result_.errors.push_back({result_.file,
+                                  fmt::format("{}: {} at {}", where, place.object, written(place.position)),
+                                  std::move(message)});
     }
 
     Engine& engine_;
@@ -412,8 +421,9 @@ class SceneCheck {
 bool holdsLevelController(const Prototype& prototype) {
     return std::any_of(prototype.objects.begin(), prototype.objects.end(), [](const PrototypeObject& object) {
         return !object.asset &&
-               std::any_of(object.components.begin(), object.components.end(),
-                           [](const auto& component) { return dynamic_cast<const GamePlay*>(component.get()); });
+               std::any_of(object.components.begin(), object.components.end(), [](const auto& component) {
+                   return dynamic_cast<const GamePlay*>(component.get());
+               });
     });
 }
 

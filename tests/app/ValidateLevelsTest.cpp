@@ -51,22 +51,21 @@ TEST_F(ValidateLevelsTest, EachBrokenLevelIsCaughtWithOneLineNamingFileLevelObje
         std::string scene;
         std::string line;  // a regular expression for the whole line
     };
-    const std::string Number = R"(-?[0-9]+\.[0-9])";
-    const std::string At = R"( at \()" + Number + ", " + Number + ", " + Number + R"(\): )";
+    const std::string number = R"(-?[0-9]+\.[0-9])";
     const std::vector<Case> cases{
         {"SpawnInWall", R"(levelcheck/scenes/SpawnInWall\.json: level 0: Levels/Level 1/Spawn Point 1 at )"
                         R"(\(0\.0, 0\.0, -10\.0\): not on the navigation mesh: )" +
-                            Number + " m from the nearest polygon"},
+                            number + " m from the nearest polygon"},
         {"WaypointOnRoof", R"(levelcheck/scenes/WaypointOnRoof\.json: level 0: Levels/Level 1/Route/Roof )"
                            R"(Waypoint at \(-12\.0, 4\.0, 10\.0\): not on the navigation mesh: )" +
-                               Number + " m from the nearest polygon"},
+                               number + " m from the nearest polygon"},
         {"ExtractionBehindClosedRoom",
          R"(levelcheck/scenes/ExtractionBehindClosedRoom\.json: level 0: Levels/Level 1/Extraction Point at )"
          R"(\(12\.0, 1\.0, 12\.0\): no path from the start pose: the nearest reachable point is at \()" +
-             Number + ", " + Number + ", " + Number + R"(\))"},
+             number + ", " + number + ", " + number + R"(\))"},
         {"StartOffMesh", R"(levelcheck/scenes/StartOffMesh\.json: level 0: Start at \(30\.0, 0\.0, 0\.0\): )"
                          R"(the start pose is not on the navigation mesh: )" +
-                             Number + " m from the nearest polygon"},
+                             number + " m from the nearest polygon"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -104,9 +103,10 @@ TEST_F(ValidateLevelsTest, CreateModeNeedsASpawnPointAndTemplatesThatWalk) {
     EXPECT_EQ(result.exitCode, 1);
     const std::vector<std::string> lines = linesOf(result.out);
     ASSERT_EQ(lines.size(), 3u) << result.out;
-    EXPECT_NE(lines[0].find("level 0: Levels/Level 1 at (0.0, 0.0, 0.0): the spawner creates its enemies at spawn "
-                            "points but has none"),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find("level 0: Levels/Level 1 at (0.0, 0.0, 0.0): the spawner creates its enemies at spawn "
+                      "points but has none"),
+        std::string::npos)
         << lines[0];
     EXPECT_NE(lines[1].find("level 0: template:Dummy: the spawner of Levels/Level 1 copies it, "
                             "but it carries no navigation agent"),
@@ -118,14 +118,15 @@ TEST_F(ValidateLevelsTest, TheSpecialTargetsAHunterMayChaseAreCheckedAndAMissing
     // Copies of ZombieNPC4 may chase "nurse1" (stood on the house's roof here) or "nurse" (not there).
     const CommandResult result = validate({"Hunt"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(linesOf(result.out),
-              (std::vector<std::string>{
-                  "levelcheck/scenes/Hunt.json: level 0: nurse1 at (-12.0, 4.0, 10.0): not on the navigation mesh: "
-                  "5.3 m from the nearest polygon",
-                  "levelcheck/scenes/Hunt.json: level 0: Levels/Level 1: warning: a hunter of the level may chase "
-                  "\"nurse\" (by the stored \"levels\"), which the scene does not hold",
-                  "1 error(s) in 1 level(s) of 1 scene(s), 1 warning(s)",
-              }));
+    EXPECT_EQ(
+        linesOf(result.out),
+        (std::vector<std::string>{
+            "levelcheck/scenes/Hunt.json: level 0: nurse1 at (-12.0, 4.0, 10.0): not on the navigation mesh: "
+            "5.3 m from the nearest polygon",
+            "levelcheck/scenes/Hunt.json: level 0: Levels/Level 1: warning: a hunter of the level may chase "
+            "\"nurse\" (by the stored \"levels\"), which the scene does not hold",
+            "1 error(s) in 1 level(s) of 1 scene(s), 1 warning(s)",
+        }));
 }
 
 TEST_F(ValidateLevelsTest, ASoundLevelPassesAndALongWalkOnlyWarns) {
@@ -138,9 +139,10 @@ TEST_F(ValidateLevelsTest, ASoundLevelPassesAndALongWalkOnlyWarns) {
     const std::vector<std::string> lines = linesOf(longWalk.out);
     ASSERT_EQ(lines.size(), 2u) << longWalk.out;
     EXPECT_TRUE(std::regex_search(
-        lines[0], std::regex(R"(LongWalk\.json: level 0: Levels/Level 1/Extraction Point at \(-18\.0, 1\.0, -18\.0\): )"
-                             R"(warning: the time limit of 3 s is shorter than the walk from the start pose to this )"
-                             R"(mission trigger \(2[0-9] m at 4\.0 m/s: [67] s\))")))
+        lines[0],
+        std::regex(R"(LongWalk\.json: level 0: Levels/Level 1/Extraction Point at \(-18\.0, 1\.0, -18\.0\): )"
+                   R"(warning: the time limit of 3 s is shorter than the walk from the start pose to this )"
+                   R"(mission trigger \(2[0-9] m at 4\.0 m/s: [67] s\))")))
         << lines[0];
     EXPECT_EQ(lines[1], "ok: 1 level(s) of 1 scene(s), 1 warning(s)");
 }
@@ -184,11 +186,12 @@ TEST_F(ValidateLevelsTest, TheSecondCheckTakesTheMeshFromTheCache) {
 
 TEST_F(ValidateLevelsTest, APictureIsDrawnOfEachFailingLevelOnly) {
     const std::filesystem::path pictures = dir.path() / "pictures";
-    const CommandResult result = runSalvo(
-        {"validate", "--levels", "--content", Fixtures, "--picture", pictures.string(), "Sound", "SpawnInWall"});
+    const CommandResult result = runSalvo({"validate", "--levels", "--content", Fixtures, "--picture",
+                                           pictures.string(), "Sound", "SpawnInWall"});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     const std::filesystem::path drawn = pictures / "SpawnInWall-level0.png";
-    EXPECT_NE(result.out.find("picture of level 0 of SpawnInWall: " + drawn.string() + "\n"), std::string::npos)
+    EXPECT_NE(result.out.find("picture of level 0 of SpawnInWall: " + drawn.string() + "\n"),
+              std::string::npos)
         << result.out;
     ASSERT_TRUE(std::filesystem::is_regular_file(drawn));
     std::ifstream png(drawn, std::ios::binary);
@@ -204,7 +207,8 @@ TEST_F(ValidateLevelsTest, BadArgumentsStopWithOneLine) {
         std::string says;
     };
     const std::vector<Case> cases{
-        {{"validate", "--levels", "--content", Fixtures, "Nowhere"}, "Nowhere is not a scene of the build list"},
+        {{"validate", "--levels", "--content", Fixtures, "Nowhere"},
+         "Nowhere is not a scene of the build list"},
         {{"validate", "--picture", dir.file("pictures")}, "--picture needs --levels"},
         {{"validate", "--levels", "--picture", ""}, "--picture: expected a folder"},
     };
