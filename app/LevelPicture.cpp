@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include <DetourNavMeshQuery.h>
 #include <fmt/format.h>
 
 #include "engine/navigation/NavMesh.h"
@@ -63,17 +66,52 @@ struct Extent {
     }
 };
 
+struct QueryFree {
+    void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+};
+
+// The corners of the walk from one end to the other, as an agent would take it; the two ends alone when it
+// cannot be traced. A walk longer than one search is traced as far as one search goes, then straight on.
+std::vector<PlanPoint> route(NavMesh& mesh, Vector3 from, Vector3 to) {
+    std::vector<PlanPoint> corners{plan(from)};
+    constexpr Vector3 Near{0.5f, 1.f, 0.5f};  // both ends are points of the mesh already
+    const std::optional<NavPoint> a = mesh.nearest(from, Near);
+    const std::optional<NavPoint> b = mesh.nearest(to, Near);
+    const std::optional<NavPath> path = a && b ? mesh.findPath(*a, *b) : std::nullopt;
+    const std::unique_ptr<dtNavMeshQuery, QueryFree> query(dtAllocNavMeshQuery());
+    if (path && query && dtStatusSucceed(query->init(&mesh.detour(), NavMesh::SearchNodes))) {
+        constexpr int MaxCorners = 256;
+        std::vector<float> points(3 * MaxCorners);
+        int count = 0;
+        const float start[3] = {a->position.x, a->position.y, a->position.z};
+        const float end[3] = {path->end.x, path->end.y, path->end.z};
+        if (dtStatusSucceed(query->findStraightPath(start, end, path->polygons.data(),
+                                                    static_cast<int>(path->polygons.size()), points.data(),
+                                                    nullptr, nullptr, &count, MaxCorners))) {
+            for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+                corners.push_back({points[3 * i], points[3 * i + 2]});
+            }
+        }
+    }
+    corners.push_back(plan(to));
+    return corners;
+}
+
 void cross(TopDownPicture& picture, PlanPoint at, const PlanStyle& style) {
     constexpr double Arm = 0.5;  // metres
     picture.line({at.x - Arm, at.z - Arm}, {at.x + Arm, at.z + Arm}, style);
     picture.line({at.x - Arm, at.z + Arm}, {at.x + Arm, at.z - Arm}, style);
 }
 
-void drawPlace(TopDownPicture& picture, const CheckedPlace& place) {
+void drawPlace(TopDownPicture& picture, const CheckedPlace& place, NavMesh* mesh) {
     const Rgba colour = place.ok() ? Good : Bad;
     if (place.onMesh && place.walkFrom != place.walkEnd) {
-        PlanStyle walk{{0, 0, 0, 0}, colour, 1.5, !place.reached};
-        picture.line(plan(place.walkFrom), plan(place.walkEnd), walk);
+        const PlanStyle walk{{0, 0, 0, 0}, colour, 1.5, !place.reached};
+        if (mesh != nullptr) {
+            picture.polyline(route(*mesh, place.walkFrom, place.walkEnd), walk);
+        } else {
+            picture.line(plan(place.walkFrom), plan(place.walkEnd), walk);
+        }
         if (!place.reached) {
             cross(picture, plan(place.walkEnd), {{0, 0, 0, 0}, Bad, 2.0, false});
         }
@@ -106,7 +144,7 @@ std::filesystem::path drawLevelPicture(const std::filesystem::path& folder, cons
             picture.polygon(outline, {MeshFill, MeshEdge, 0.5, false});
         }
         for (const CheckedPlace& place : level.places) {
-            drawPlace(picture, place);
+            drawPlace(picture, place, mesh);
         }
         const Rgba startColour = level.start.onMesh ? Start : Bad;
         picture.circle(plan(level.start.position), 0.8, {{0, 0, 0, 0}, startColour, 3.0, false});

@@ -129,6 +129,19 @@ TEST_F(ValidateLevelsTest, TheSpecialTargetsAHunterMayChaseAreCheckedAndAMissing
         }));
 }
 
+TEST_F(ValidateLevelsTest, ALevelSceneWithoutNavigationGeometryIsOneError) {
+    const CommandResult result = validate({"NoGeometry"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(
+        linesOf(result.out),
+        (std::vector<std::string>{
+            "levelcheck/scenes/NoGeometry.json: Level Controller: the scene has no navigation mesh (no "
+            "active "
+            "object carries a walkable NavigationGeometry): no level's start pose or places can be reached",
+            "1 error(s) in 1 level(s) of 1 scene(s)",
+        }));
+}
+
 TEST_F(ValidateLevelsTest, ASoundLevelPassesAndALongWalkOnlyWarns) {
     const CommandResult sound = validate({"Sound"});
     EXPECT_EQ(sound.exitCode, 0) << sound.out;
@@ -163,6 +176,7 @@ TEST_F(ValidateLevelsTest, TheSoundLevelChecksEveryKindOfPlaceItHolds) {
                         "spawn point Levels/Level 1/Wave Spawner/Spawn Point 1 ->start",
                         "spawn point Levels/Level 1/Wave Spawner/Spawn Point 2 ->start",
                         "mission trigger Levels/Level 1/Extraction Point",
+                        "hostage Levels/Level 1/Hostage",
                         "companion Companion ->start",
                     }));
 }
@@ -170,8 +184,8 @@ TEST_F(ValidateLevelsTest, TheSoundLevelChecksEveryKindOfPlaceItHolds) {
 TEST_F(ValidateLevelsTest, ByDefaultEveryLevelSceneOfTheBuildIsCheckedAndOthersAreLeftOut) {
     const CommandResult result = runSalvo({"validate", "--levels", "--content", Fixtures});
     EXPECT_EQ(result.exitCode, 1);
-    // Menu holds no level controller; the eight others are levels, six of them broken in seven places.
-    EXPECT_NE(result.out.find("7 error(s) in 8 level(s) of 8 scene(s), 2 warning(s)\n"), std::string::npos)
+    // Menu holds no level controller; the nine others are levels, seven of them broken in eight places.
+    EXPECT_NE(result.out.find("8 error(s) in 9 level(s) of 9 scene(s), 2 warning(s)\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("Menu"), std::string::npos);
 }
