@@ -24,7 +24,7 @@ constexpr Rgba Good{0.1, 0.62, 0.2, 1.0};
 constexpr Rgba Bad{0.85, 0.1, 0.1, 1.0};
 constexpr Rgba Start{0.1, 0.3, 0.9, 1.0};
 constexpr double PlaceRadius = 0.4;  // metres
-constexpr double Margin = 2.0;       // metres of ground shown around what is drawn
+constexpr double Margin = 8.0;       // metres of ground shown around the level's places
 
 PlanPoint plan(Vector3 p) {
     return {p.x, p.z};
@@ -128,20 +128,24 @@ std::filesystem::path drawLevelPicture(const std::filesystem::path& folder, cons
                                        const CheckedLevel& level, NavMesh* mesh, std::string& problem) {
     const std::vector<std::vector<PlanPoint>> outlines =
         mesh != nullptr ? meshOutlines(*mesh) : std::vector<std::vector<PlanPoint>>{};
+    // The level's own ground: a scene often holds the arenas of all its levels side by side.
     Extent extent;
-    for (const auto& outline : outlines) {
-        for (const PlanPoint& p : outline) {
-            extent.add(p);
-        }
-    }
     extent.add(plan(level.start.position));
     for (const CheckedPlace& place : level.places) {
         extent.add(plan(place.position));
     }
     try {
         TopDownPicture picture(extent.withMargin());
+        const PlanBounds shown = extent.withMargin();
         for (const auto& outline : outlines) {
-            picture.polygon(outline, {MeshFill, MeshEdge, 0.5, false});
+            Extent box;
+            for (const PlanPoint& p : outline) {
+                box.add(p);
+            }
+            if (box.bounds.maxX >= shown.minX && box.bounds.minX <= shown.maxX &&
+                box.bounds.maxZ >= shown.minZ && box.bounds.minZ <= shown.maxZ) {
+                picture.polygon(outline, {MeshFill, MeshEdge, 0.5, false});
+            }
         }
         for (const CheckedPlace& place : level.places) {
             drawPlace(picture, place, mesh);

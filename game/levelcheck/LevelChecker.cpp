@@ -74,7 +74,9 @@ class LevelPlaces {
             spawnerPlaces(*spawner.get());
         }
         for (const Ref<NpcAgent>& agent : level_.getComponentsInChildren<NpcAgent>(true)) {
-            agentPlace(agent->gameObject(), "enemy");
+            if (!copiedFrom(agent->gameObject())) {
+                agentPlace(agent->gameObject(), "enemy");
+            }
         }
         for (const Ref<MissionTrigger>& trigger : level_.getComponentsInChildren<MissionTrigger>(true)) {
             add(trigger->gameObject(), "mission trigger", false, true);
@@ -112,6 +114,7 @@ class LevelPlaces {
             if (!target) {
                 continue;
             }
+            copied_.push_back(target.id());
             if (!target->getComponentInChildren<NavMeshAgent>(true)) {
                 error(*target,
                       fmt::format("the spawner of {} copies it, but it carries no navigation agent, so "
@@ -170,6 +173,15 @@ class LevelPlaces {
                 }
             }
         }
+    }
+
+    // What a spawner copies may be kept in the level itself, inactive, in place of a template file: it
+    // stands nowhere, only its copies do.
+    bool copiedFrom(const GameObject& object) const {
+        return std::any_of(copied_.begin(), copied_.end(), [&](ObjectId id) {
+            const GameObject* original = world_.object(id);
+            return original != nullptr && object.isSelfOrBelow(*original);
+        });
     }
 
     bool insideSomeLevel(const GameObject& object) const {
@@ -238,6 +250,7 @@ class LevelPlaces {
     std::vector<Place> places_;
     std::set<std::uint32_t> seen_;  // object slots: the scene holds each object once
     std::set<std::string> chased_;
+    std::vector<ObjectId> copied_;  // the objects create-mode spawners copy
 };
 
 std::string offMesh(const MeshFit& fit) {
