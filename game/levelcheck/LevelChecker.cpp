@@ -293,8 +293,10 @@ class SceneCheck {
         std::string why = "no active object carries a walkable NavigationGeometry";
         if (hasGeometry) {
             why = "it could not be made";
+            // The navigation's own last word on it (its lines begin so); other set-up lines are not about it.
             for (const LogLine& line : engine_.log().lines()) {
-                if (line.level == LogLevel::Error || line.level == LogLevel::Warning) {
+                if ((line.level == LogLevel::Error || line.level == LogLevel::Warning) &&
+                    line.text.starts_with("navigation")) {
                     why = line.text;
                 }
             }
