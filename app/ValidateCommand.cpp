@@ -7,6 +7,7 @@
 
 #include "app/CommandArguments.h"
 #include "app/ContentFolder.h"
+#include "app/LevelValidation.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -44,12 +45,35 @@ int runValidate(const std::vector<std::string>& args, std::ostream& out, std::os
     std::vector<std::string> files;
     std::string contentText;
     CLI::App app{"Checks scene and template files without running them.", std::string(Command)};
-    app.add_option("FILE", files, "scene files to check (default: the whole content folder)")
-        ->check(CLI::ExistingFile);
+    bool levels = false;
+    std::string pictureText;
+    app.add_option(
+        "FILE", files,
+        "scene files to check (default: the whole content folder); with --levels, scene names of the "
+        "build list (default: every level scene)");
     CLI::Option* contentOption =
         app.add_option("--content", contentText, contentOptionHelp())->type_name("DIR");
+    app.add_flag("--levels", levels,
+                 "prove the level scenes playable in their geometry: start poses, spawn points, agents, "
+                 "waypoints, triggers and hostages on the navigation mesh and reached by a walk");
+    CLI::Option* pictureOption =
+        app.add_option("--picture", pictureText, "with --levels: draw each failing level from above into DIR")
+            ->type_name("DIR");
     if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
         return *exit;
+    }
+    if (pictureOption->count() > 0 && !levels) {
+        return badArguments(err, Command, "--picture needs --levels");
+    }
+    if (pictureOption->count() > 0 && pictureText.empty()) {
+        return badArguments(err, Command, "--picture: expected a folder, not the empty text");
+    }
+    if (!levels) {
+        for (const std::string& file : files) {
+            if (const std::string problem = CLI::ExistingFile(file); !problem.empty()) {
+                return badArguments(err, Command, fmt::format("FILE: {} (see {} --help)", problem, Command));
+            }
+        }
     }
     const std::optional<std::filesystem::path> chosen =
         chosenContentFolder(*contentOption, contentText, err, Command);
@@ -57,6 +81,13 @@ int runValidate(const std::vector<std::string>& args, std::ostream& out, std::os
         return ExitBadArguments;
     }
     const std::filesystem::path& content = *chosen;
+    if (levels) {
+        std::optional<std::filesystem::path> pictures;
+        if (pictureOption->count() > 0) {
+            pictures = pictureText;
+        }
+        return runLevelValidation(content, files, pictures, out, err);
+    }
 
     TypeRegistry types;
     registerAllTypes(types);

@@ -3,8 +3,10 @@
 // build: every file of the content folder (build list, scenes, templates), or only the scene files named.
 //
 //   salvo validate [FILE...] [--content DIR]
+//   salvo validate --levels [SCENE...] [--content DIR] [--picture DIR]
 //
 // Prints each error as "file: pointer: message" and then "N error(s) in M file(s)" or "ok: M file(s)".
+// With --levels it proves the level scenes playable in their geometry instead (app/LevelValidation.h).
 // Exit codes: 0 clean, 1 errors found, 2 bad arguments.
 
 #include <ostream>

@@ -13,6 +13,7 @@ packages=(
     # SDL2 and OpenGL 3 back ends, OpenAL Soft, libsndfile, stb's PNG writer; Xvfb and Mesa's software GL.
     libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libopenal-dev libsndfile1-dev
     xvfb xauth libgl1-mesa-dri libegl-mesa0
+    libcairo2-dev  # salvo picture: top-down pictures as SVG or PNG
 )
 
 missing=()

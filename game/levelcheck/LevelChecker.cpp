@@ -1,0 +1,509 @@
+#include "game/levelcheck/LevelChecker.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/content/ContentFile.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/content/SceneManager.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationGeometry.h"
+#include "engine/navigation/NavigationSettings.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "game/GameSetup.h"
+#include "game/ai/AI.h"
+#include "game/level/GamePlay.h"
+#include "game/levelcheck/MeshReach.h"
+#include "game/levelcheck/SpecialTargets.h"
+#include "game/mission/Hostage.h"
+#include "game/mission/MissionTrigger.h"
+#include "game/mission/Spawner.h"
+#include "kits/npc/WaypointGroup.h"
+#include "kits/player/FPSWalker.h"
+
+namespace salvo {
+
+namespace {
+
+std::string written(Vector3 p) {
+    return fmt::format("({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z);
+}
+
+// A place of one level to prove, before the mesh is asked about it.
+struct Place {
+    ObjectId id;
+    std::string object;
+    std::string kind;
+    Vector3 position;
+    bool walksToStart = false;  // an agent, or where agents appear
+    bool objective = false;     // the player has to get there (or to what waits there)
+};
+
+// Templates a scene copies from travel inside it as hidden roots: a root object that is not among the
+// world's roots is one.
+bool isTemplate(const GameObject& object) {
+    if (object.parent()) {
+        return false;
+    }
+    const std::vector<ObjectRef> roots = object.world().roots();
+    return std::none_of(roots.begin(), roots.end(),
+                        [&](const ObjectRef& r) { return r.id() == object.id(); });
+}
+
+std::string pathOf(const GameObject& object) {
+    return isTemplate(object) ? "template:" + object.name() : object.ref().path();
+}
+
+// Everything one level holds that the check proves, gathered from the loaded scene's objects.
+class LevelPlaces {
+  public:
+    LevelPlaces(World& world, const GamePlay& controller, const GameObject& level)
+        : world_(world), controller_(controller), level_(level) {}
+
+    std::vector<Place> gather(std::vector<ContentError>& errors, std::vector<ContentError>& warnings,
+                              const std::string& file, int index) {
+        file_ = &file;
+        index_ = index;
+        errors_ = &errors;
+        warnings_ = &warnings;
+        for (const Ref<Spawner>& spawner : level_.getComponentsInChildren<Spawner>(true)) {
+            spawnerPlaces(*spawner.get());
+        }
+        for (const Ref<NpcAgent>& agent : level_.getComponentsInChildren<NpcAgent>(true)) {
+            if (!copiedFrom(agent->gameObject())) {
+                agentPlace(agent->gameObject(), "enemy");
+            }
+        }
+        for (const Ref<MissionTrigger>& trigger : level_.getComponentsInChildren<MissionTrigger>(true)) {
+            add(trigger->gameObject(), "mission trigger", false, true);
+        }
+        for (const Ref<Hostage>& hostage : level_.getComponentsInChildren<Hostage>(true)) {
+            add(hostage->gameObject(), "hostage", false, true);
+        }
+        sceneWidePlaces();
+        specialTargets();
+        return std::move(places_);
+    }
+
+  private:
+    void spawnerPlaces(const Spawner& spawner) {
+        if (!spawner.instantiateTerrorists) {
+            for (const ObjectRef& target : spawner.Targets) {
+                if (target) {
+                    agentPlace(*target, "enemy");
+                }
+            }
+            return;
+        }
+        int spawnPoints = 0;
+        for (const ObjectRef& point : spawner.SpawnPoints) {
+            if (point) {
+                ++spawnPoints;
+                add(*point, "spawn point", true, true);
+            }
+        }
+        const GameObject& owner = spawner.gameObject();
+        if (spawnPoints == 0) {
+            error(owner, "the spawner creates its enemies at spawn points but has none");
+        }
+        for (const ObjectRef& target : spawner.Targets) {
+            if (!target) {
+                continue;
+            }
+            copied_.push_back(target.id());
+            if (!target->getComponentInChildren<NavMeshAgent>(true)) {
+                error(*target,
+                      fmt::format("the spawner of {} copies it, but it carries no navigation agent, so "
+                                  "its copies cannot walk to the player",
+                                  owner.ref().path()));
+            }
+            // Copies are named after the template with "(Clone)": that is the name a hunter goes by.
+            agentRoutes(*target, target->name() + "(Clone)");
+        }
+    }
+
+    // A character placed in advance: it must walk to the player; so must it along its patrol route.
+    void agentPlace(const GameObject& object, const char* kind) {
+        const Ref<NpcAgent> agent = object.getComponent<NpcAgent>();
+        const bool walks = agent || object.getComponent<NavMeshAgent>();
+        const char* what = agent && agent->factionNum == 1 ? "companion" : kind;
+        add(object, what, walks, true);
+        agentRoutes(object, object.name());
+    }
+
+    void agentRoutes(const GameObject& object, const std::string& runName) {
+        for (const Ref<NpcAgent>& agent : object.getComponentsInChildren<NpcAgent>(true)) {
+            if (agent->huntPlayer) {
+                for (std::string_view target : specialTargetsOf(runName)) {
+                    chased_.insert(std::string(target));
+                }
+                continue;  // a hunter never patrols
+            }
+            const AI* ai = dynamic_cast<const AI*>(agent.get());
+            if (ai == nullptr || ai->standWatch || !ai->waypointGroup) {
+                continue;
+            }
+            for (const ObjectRef& waypoint : ai->waypointGroup->wayPoints) {
+                if (waypoint) {
+                    add(*waypoint, "waypoint", false, false);
+                }
+            }
+        }
+    }
+
+    // Characters outside every level object that are there from the start (a companion at the player's
+    // side, a hostage): they take part in whichever level runs.
+    void sceneWidePlaces() {
+        for (const ObjectRef& root : world_.roots()) {
+            if (!root->activeInHierarchy()) {
+                continue;
+            }
+            for (const Ref<NpcAgent>& agent : root->getComponentsInChildren<NpcAgent>()) {
+                if (!insideSomeLevel(agent->gameObject())) {
+                    agentPlace(agent->gameObject(), "enemy");
+                }
+            }
+            for (const Ref<Hostage>& hostage : root->getComponentsInChildren<Hostage>()) {
+                if (!insideSomeLevel(hostage->gameObject())) {
+                    add(hostage->gameObject(), "hostage", false, true);
+                }
+            }
+        }
+    }
+
+    // What a spawner copies may be kept in the level itself, inactive, in place of a template file: it
+    // stands nowhere, only its copies do.
+    bool copiedFrom(const GameObject& object) const {
+        return std::any_of(copied_.begin(), copied_.end(), [&](ObjectId id) {
+            const GameObject* original = world_.object(id);
+            return original != nullptr && object.isSelfOrBelow(*original);
+        });
+    }
+
+    bool insideSomeLevel(const GameObject& object) const {
+        return std::any_of(controller_.Levels.begin(), controller_.Levels.end(),
+                           [&](const ObjectRef& level) { return level && object.isSelfOrBelow(*level); });
+    }
+
+    // The special targets are found by name when a hunter spawns, wherever they are in the scene.
+    void specialTargets() {
+        for (const std::string& name : chased_) {
+            const GameObject* found = findAnywhere(name);
+            if (found == nullptr) {
+                warnings_->push_back({*file_, fmt::format("level {}: {}", index_, level_.ref().path()),
+                                      fmt::format("a hunter of the level may chase \"{}\" (by the stored "
+                                                  "\"levels\"), which the scene does not hold",
+                                                  name)});
+                continue;
+            }
+            add(*found, "special target", false, false);
+        }
+    }
+
+    const GameObject* findAnywhere(const std::string& name) const {
+        for (const ObjectRef& root : world_.roots()) {
+            if (const GameObject* found = findBelow(*root, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    static const GameObject* findBelow(const GameObject& object, const std::string& name) {
+        if (object.name() == name) {
+            return &object;
+        }
+        for (int i = 0; i < object.childCount(); ++i) {
+            if (const GameObject* found = findBelow(*object.child(i), name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    void add(const GameObject& object, const char* kind, bool walksToStart, bool objective) {
+        if (!seen_.insert(object.id().index).second) {
+            return;
+        }
+        places_.push_back(
+            {object.id(), pathOf(object), kind, object.transform().position(), walksToStart, objective});
+    }
+
+    // A template stands nowhere: its copies stand where the spawner puts them.
+    void error(const GameObject& object, std::string message) {
+        const std::string at = isTemplate(object) ? "" : " at " + written(object.transform().position());
+        errors_->push_back(
+            {*file_, fmt::format("level {}: {}{}", index_, pathOf(object), at), std::move(message)});
+    }
+
+    World& world_;
+    const GamePlay& controller_;
+    const GameObject& level_;
+    const std::string* file_ = nullptr;
+    int index_ = 0;
+    std::vector<ContentError>* errors_ = nullptr;
+    std::vector<ContentError>* warnings_ = nullptr;
+    std::vector<Place> places_;
+    std::set<std::uint32_t> seen_;  // object slots: the scene holds each object once
+    std::set<std::string> chased_;
+    std::vector<ObjectId> copied_;  // the objects create-mode spawners copy
+};
+
+std::string offMesh(const MeshFit& fit) {
+    return fit.nearestDistance
+               ? fmt::format("not on the navigation mesh: {:.1f} m from the nearest polygon",
+                             *fit.nearestDistance)
+               : fmt::format("not on the navigation mesh: no polygon within {:.0f} m", FarSearch);
+}
+
+class SceneCheck {
+  public:
+    SceneCheck(Engine& engine, LevelSceneCheck& result) : engine_(engine), result_(result) {}
+
+    void run(const GamePlay& controller) {
+        NavigationSystem* navigation = engine_.system<NavigationSystem>();
+        mesh_ = navigation != nullptr ? navigation->mesh() : nullptr;
+        result_.meshSource = navigation != nullptr ? navigation->source() : NavMeshSource::None;
+        const Ref<NavigationSettings> settings = engine_.world().findObjectOfType<NavigationSettings>();
+        const NavMeshBuildSettings build =
+            settings ? settings->build().checked(engine_.log()) : NavMeshBuildSettings{};
+        tolerance_ = {build.agentRadius, build.agentHeight};
+        walkSpeed_ = FPSWalker{}.walkSpeed;
+        if (controller.Player) {
+            if (const Ref<FPSWalker> walker = controller.Player->getComponentInChildren<FPSWalker>(true)) {
+                walkSpeed_ = walker->walkSpeed;
+            }
+        }
+        if (mesh_ == nullptr) {
+            noMesh(controller);
+        }
+        result_.levels = controller.Levels.count();
+        for (int i = 0; i < controller.Levels.count(); ++i) {
+            level(controller, i);
+        }
+    }
+
+  private:
+    void noMesh(const GamePlay& controller) {
+        const bool hasGeometry = !engine_.world().findObjectsOfType<NavigationGeometry>().empty();
+        std::string why = "no active object carries a walkable NavigationGeometry";
+        if (hasGeometry) {
+            why = "it could not be made";
+            // The navigation's own last word on it (its lines begin so); other set-up lines are not about it.
+            for (const LogLine& line : engine_.log().lines()) {
+                if ((line.level == LogLevel::Error || line.level == LogLevel::Warning) &&
+                    line.text.starts_with("navigation")) {
+                    why = line.text;
+                }
+            }
+        }
+        result_.errors.push_back(
+            {result_.file, controller.gameObject().ref().path(),
+             fmt::format("the scene has no navigation mesh ({}): no level's start pose or "
+                         "places can be reached",
+                         why)});
+    }
+
+    void level(const GamePlay& controller, int index) {
+        CheckedLevel& checked = result_.checked.emplace_back();
+        checked.level = index;
+        const std::size_t errorsBefore = result_.errors.size();
+        const std::string where = fmt::format("level {}", index);
+        const ObjectRef& levelObject = controller.Levels[index];
+        if (!levelObject) {
+            result_.errors.push_back({result_.file, where, "the level controller's Levels entry is empty"});
+        }
+        if (index >= controller.PlayerPos.count() || !controller.PlayerPos[index]) {
+            result_.errors.push_back({result_.file, where,
+                                      fmt::format("the level has no start pose (PlayerPos holds {})",
+                                                  controller.PlayerPos.count())});
+        }
+        if (index >= controller._levelStats.count()) {
+            result_.errors.push_back({result_.file, where,
+                                      fmt::format("the level has no LevelStats (_levelStats holds {})",
+                                                  controller._levelStats.count())});
+        }
+        if (!levelObject || index >= controller.PlayerPos.count() || !controller.PlayerPos[index]) {
+            checked.failed = true;
+            return;
+        }
+        std::vector<Place> places = LevelPlaces(engine_.world(), controller, *levelObject)
+                                        .gather(result_.errors, result_.warnings, result_.file, index);
+        const GameObject& pose = *controller.PlayerPos[index];
+        checked.start.object = pose.ref().path();
+        checked.start.kind = "start pose";
+        checked.start.position = pose.transform().position();
+        if (mesh_ == nullptr) {
+            for (const Place& place : places) {
+                CheckedPlace& out = checked.places.emplace_back();
+                out.object = place.object;
+                out.kind = place.kind;
+                out.position = out.walkFrom = out.walkEnd = place.position;
+                out.walksToStart = place.walksToStart;
+            }
+        } else {
+            prove(checked, places, where);
+            if (index < controller._levelStats.count()) {
+                timeLimit(checked, places, controller._levelStats[index].totaltime, where);
+            }
+        }
+        checked.failed = result_.errors.size() > errorsBefore || mesh_ == nullptr;
+    }
+
+    void prove(CheckedLevel& checked, const std::vector<Place>& places, const std::string& where) {
+        CheckedPlace& start = checked.start;
+        const MeshFit startFit = fitOnMesh(*mesh_, start.position, tolerance_);
+        start.onMesh = start.reached = startFit.point.has_value();
+        start.walkFrom = start.walkEnd = start.position;
+        if (!startFit.point) {
+            fault(where, start, "the start pose is " + offMesh(startFit));
+        }
+        for (const Place& place : places) {
+            CheckedPlace& out = checked.places.emplace_back();
+            out.object = place.object;
+            out.kind = place.kind;
+            out.position = place.position;
+            out.walksToStart = place.walksToStart;
+            out.walkFrom = out.walkEnd = place.position;
+            const MeshFit fit = fitOnMesh(*mesh_, place.position, tolerance_);
+            out.onMesh = fit.point.has_value();
+            if (!fit.point) {
+                fault(where, out, offMesh(fit));
+                continue;
+            }
+            if (!startFit.point) {
+                continue;  // nowhere to walk from: the start pose's own line says why
+            }
+            const NavPoint& from = place.walksToStart ? *fit.point : *startFit.point;
+            const NavPoint& to = place.walksToStart ? *startFit.point : *fit.point;
+            const MeshReach reach = reachOnMesh(*mesh_, from, to);
+            out.reached = reach.reached;
+            out.walkFrom = from.position;
+            out.walkEnd = reach.end;
+            out.walk = reach.length;
+            if (!reach.reached) {
+                fault(where, out,
+                      fmt::format("no path {} the start pose: the nearest reachable point is at {}",
+                                  place.walksToStart ? "to" : "from", written(reach.end)));
+            }
+        }
+    }
+
+    // The player has to get to each objective at least once: the farthest one must be within the time
+    // limit's walk.
+    void timeLimit(const CheckedLevel& checked, const std::vector<Place>& places, float limit,
+                   const std::string& where) {
+        const CheckedPlace* farthest = nullptr;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const CheckedPlace& place = checked.places[i];
+            if (places[i].objective && place.reached &&
+                (farthest == nullptr || place.walk > farthest->walk)) {
+                farthest = &place;
+            }
+        }
+        if (farthest == nullptr || !(walkSpeed_ > 0.f)) {
+            return;
+        }
+        const float seconds = farthest->walk / walkSpeed_;
+        if (seconds > limit) {
+            result_.warnings.push_back(
+                {result_.file,
+                 fmt::format("{}: {} at {}", where, farthest->object, written(farthest->position)),
+                 fmt::format(
+                     "the time limit of {:.0f} s is shorter than the walk from the start pose to this {} "
+                     "({:.0f} m at {:.1f} m/s: {:.0f} s)",
+                     limit, farthest->kind, farthest->walk, walkSpeed_, seconds)});
+        }
+    }
+
+    void fault(const std::string& where, const CheckedPlace& place, std::string message) {
+        result_.errors.push_back({result_.file,
+                                  fmt::format("{}: {} at {}", where, place.object, written(place.position)),
+                                  std::move(message)});
+    }
+
+    Engine& engine_;
+    LevelSceneCheck& result_;
+    const NavMesh* mesh_ = nullptr;
+    MeshTolerance tolerance_;
+    float walkSpeed_ = 0.f;
+};
+
+bool holdsLevelController(const Prototype& prototype) {
+    return std::any_of(prototype.objects.begin(), prototype.objects.end(), [](const PrototypeObject& object) {
+        return !object.asset &&
+               std::any_of(object.components.begin(), object.components.end(), [](const auto& component) {
+                   return dynamic_cast<const GamePlay*>(component.get());
+               });
+    });
+}
+
+}  // namespace
+
+LevelChecker::LevelChecker(std::filesystem::path contentDir) : content_(std::move(contentDir)) {}
+
+LevelChecker::~LevelChecker() = default;
+
+std::vector<std::string> LevelChecker::levelScenes(std::vector<ContentError>& errors) const {
+    TypeRegistry types;
+    registerAllTypes(types);
+    const SceneLoader loader(content_, types);
+    std::vector<std::string> found;
+    for (const std::string& scene : loader.readBuildList(errors).scenes) {
+        const SceneLoadResult loaded = loader.loadScene(scene);
+        if (!loaded.prototype || holdsLevelController(*loaded.prototype)) {
+            found.push_back(scene);
+        }
+    }
+    return found;
+}
+
+bool LevelChecker::inBuild(std::string_view scene) const {
+    TypeRegistry types;
+    registerAllTypes(types);
+    std::vector<ContentError> ignored;
+    return SceneLoader(content_, types).readBuildList(ignored).indexOf(scene).has_value();
+}
+
+LevelSceneCheck LevelChecker::check(std::string_view scene) {
+    LevelSceneCheck result;
+    result.scene = std::string(scene);
+    result.file = contentFileName(content_, content_ / "scenes" / (result.scene + ".json"));
+    engine_.reset();
+    EngineSettings settings;
+    settings.contentDir = content_;
+    settings.echoLog = false;
+    engine_ = std::make_unique<Engine>(settings);
+    setUpEngine(*engine_);
+    // The scene's own faults first, as the plain validation reports them: a scene with any does not load.
+    SceneLoadResult loaded = engine_->scenes().loader().loadScene(scene);
+    if (!loaded.prototype) {
+        result.errors = std::move(loaded.errors);
+        return result;
+    }
+    if (!engine_->scenes().loadSceneNow(scene)) {
+        result.errors.push_back({result.file, "", "the scene did not load"});
+        return result;
+    }
+    const Ref<GamePlay> controller = engine_->world().findObjectOfType<GamePlay>();
+    if (!controller) {
+        result.errors.push_back({result.file, "", "the scene holds no active level controller (GamePlay)"});
+        return result;
+    }
+    SceneCheck(*engine_, result).run(*controller.get());
+    return result;
+}
+
+NavMesh* LevelChecker::mesh() const {
+    if (engine_ == nullptr) {
+        return nullptr;
+    }
+    NavigationSystem* navigation = engine_->system<NavigationSystem>();
+    return navigation != nullptr ? navigation->mesh() : nullptr;
+}
+
+}  // namespace salvo
