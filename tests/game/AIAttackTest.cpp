@@ -65,10 +65,11 @@ TEST_F(AIAttackTest, AtTheShootingRangeTheAgentTurnsAndJustInsideItAttacks) {
         float startYaw;  // degrees off the player
         bool attacks;
     };
-    for (const Case& c : {Case{"exactly at the range, facing him", 0.f, 3.f, 0.f, false},
-                          Case{"just inside, facing him", 0.01f, 3.f, 0.f, true},
-                          Case{"just inside, 10 degrees off: its first turn step leaves 6.7", 0.01f, 3.f, 10.f, false},
-                          Case{"the same with a 10 degree shootAngle", 0.01f, 10.f, 10.f, true}}) {
+    for (const Case& c :
+         {Case{"exactly at the range, facing him", 0.f, 3.f, 0.f, false},
+          Case{"just inside, facing him", 0.01f, 3.f, 0.f, true},
+          Case{"just inside, 10 degrees off: its first turn step leaves 6.7", 0.01f, 3.f, 10.f, false},
+          Case{"the same with a 10 degree shootAngle", 0.01f, 10.f, 10.f, true}}) {
         SCOPED_TRACE(c.name);
         AI& ai = facingAgent(5.f);
         engage(ai);
