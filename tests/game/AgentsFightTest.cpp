@@ -1,4 +1,4 @@
-// The agent templates in a small level of their own (tests/game/fixtures/agents/AgentsFight.json): two
+// The agent templates in a small level of their own (tests/game/fixtures/agents/scenes/AgentsFight.json): two
 // enemy soldiers that spot the real player template standing still, close in and shoot him dead with their
 // attack components' rays, and a hunting zombie that runs to him from behind and strikes. Nothing here
 // deals damage itself.
@@ -26,8 +26,8 @@ TEST(AgentsFightTest, SoldiersShootAStillPlayerDeadAndAHuntingZombieReachesHim) 
     settings.step = 1.0 / 60.0;
     Engine engine(settings);
     setUpEngine(engine);
-    SceneLoadResult loaded =
-        SceneManager::of(engine).loader().loadFile(SALVO_TEST_DIR "/game/fixtures/agents/AgentsFight.json");
+    SceneLoadResult loaded = SceneManager::of(engine).loader().loadFile(
+        SALVO_TEST_DIR "/game/fixtures/agents/scenes/AgentsFight.json");
     ASSERT_TRUE(loaded.prototype) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
     World& world = engine.world();
     world.instantiate(*loaded.prototype);
