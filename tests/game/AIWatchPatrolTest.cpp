@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/content/SceneLoader.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/store/PreferenceStore.h"
 #include "kits/npc/NPCAttack.h"
+#include "kits/npc/NPCSpawner.h"
 #include "kits/npc/WaypointGroup.h"
 #include "tests/game/AgentTestSupport.h"
 
@@ -361,6 +368,47 @@ TEST_F(AIWatchPatrolTest, TwoFactionsFightUntilOneFalls) {
     EXPECT_GT(enemy.attackComponent()->shotsFired, 0);
     EXPECT_EQ(registry->Npcs.count(), 1);
     EXPECT_EQ(rig.health->hitPoints, 100.f) << "the player was never their target";
+    EXPECT_EQ(errors(), 0u);
+}
+
+// The kit's spawner with the real companion template: one copy, started once by the spawner, running to
+// the rally point and guarding it, off the spawner's list once dead.
+TEST_F(AIWatchPatrolTest, ASpawnersAgentRunsToItsRallyPointAndLeavesTheSpawnersListOnDeath) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("salvo-spawner-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file) << R"({"objects": [
+        {"id": "spawner", "name": "Spawner", "components": [{"type": "NPCSpawner", "fields": {
+            "npcPrefab": "template:Companion", "spawnPoints": ["point"], "moveTo": "rally", "maxActive": 1,
+            "totalSpawns": 1, "startDelay": 0.5}}],
+         "children": [{"id": "point", "name": "Point", "position": [10, 0, 10]}]},
+        {"id": "rally", "name": "Rally", "position": [-8, 0, 10]}]})";
+    SceneLoadResult loaded = SceneManager::of(engine).loader().loadFile(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(loaded.prototype) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
+    world.instantiate(*loaded.prototype);
+    start();
+    const Ref<NPCSpawner> spawner = world.findObjectOfType<NPCSpawner>();
+    for (int frame = 0; frame < 60 && spawner->NPCs.empty(); ++frame) {
+        frames(1);
+    }
+    ASSERT_EQ(spawner->NPCs.count(), 1);
+    const double spawnedAt = now();
+    auto& ai = dynamic_cast<AI&>(*spawner->NPCs[0]);
+    EXPECT_EQ(ai.gameObject().name(), "Companion(Clone)");
+    EXPECT_TRUE(ai.spawned);
+    EXPECT_TRUE(ai.orderedMove);
+    seconds(0.2);
+    EXPECT_NEAR(ai.spawnTime, spawnedAt + 0.1, Step + 1e-6) << "its spawning routine ran once, from the spawner";
+    EXPECT_FLOAT_EQ(ai.speedAmt, ai.runSpeed);
+    seconds(8.0);
+    EXPECT_LT(distance(ai, {-8.f, 0.f, 10.f}), 2.5f + 0.3f);
+    EXPECT_LT(ai.agent->velocity().magnitude(), 0.1f) << "it guards the rally point";
+
+    ai.gameObject().getComponent<CharacterDamage>()->Damage(1000.f);
+    EXPECT_EQ(spawner->NPCs.count(), 0);
+    EXPECT_FALSE(registry->listed(ai.refAs<NpcAgent>()));
+    seconds(2.0);
+    EXPECT_EQ(spawner->spawnedCount, 1) << "its one spawn is spent";
     EXPECT_EQ(errors(), 0u);
 }
 
