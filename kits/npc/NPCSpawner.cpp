@@ -53,7 +53,11 @@ Ref<NpcAgent> NPCSpawner::SpawnNPC() {
     }
     agent->setRoute(waypointGroup, firstWaypoint);
     agent->startSpawnNPC();
-    agent->GoToPosition(moveTo ? moveTo->transform().position() : at.position(), true);
+    // An ordered move ends a patrol at the spot it names, so an agent given a route and no rally point
+    // would only ever guard its spawn point; it runs its route from its first waypoint instead.
+    if (moveTo || !waypointGroup) {
+        agent->GoToPosition(moveTo ? moveTo->transform().position() : at.position(), true);
+    }
     NPCs.push_back(agent);
     ++spawnedCount;
     engine().trace("npc.spawned", {{"object", copy->name()}, {"spawner", gameObject().name()}});

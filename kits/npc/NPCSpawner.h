@@ -4,7 +4,7 @@
 // than `maxActive` of its agents live, until `totalSpawns` have come (0: no end). Each copy is set up as
 // the spawner's own (`spawned`, the hunt, the route and where on it to begin, running to it, never
 // standing watch at once), started from its spawning routine and sent running to `moveTo` (its spawn
-// point when unset). The spawner keeps the list of its living agents; their damage handlers take them off
+// point when unset; with a route and no `moveTo` it runs to its first waypoint and walks the route). The spawner keeps the list of its living agents; their damage handlers take them off
 // it on death.
 
 #include "engine/handle/List.h"

@@ -415,6 +415,48 @@ TEST_F(AIWatchPatrolTest, ASpawnersAgentRunsToItsRallyPointAndLeavesTheSpawnersL
     EXPECT_EQ(errors(), 0u);
 }
 
+TEST_F(AIWatchPatrolTest, ASpawnersAgentGivenARouteRunsToItsFirstWaypointAndWalksOn) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("salvo-route-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file) << R"({"objects": [
+        {"id": "route", "name": "Route", "components": [{"type": "WaypointGroup", "fields": {
+            "wayPoints": ["w1", "w2", "w3"]}}],
+         "children": [{"id": "w1", "name": "W1", "position": [6, 0, 10]},
+                      {"id": "w2", "name": "W2", "position": [0, 0, 10]},
+                      {"id": "w3", "name": "W3", "position": [-6, 0, 10]}]},
+        {"id": "spawner", "name": "Spawner", "components": [{"type": "NPCSpawner", "fields": {
+            "npcPrefab": "template:Companion", "spawnPoints": ["point"], "waypointGroup": "route",
+            "maxActive": 1, "totalSpawns": 1, "startDelay": 0.5}}],
+         "children": [{"id": "point", "name": "Point", "position": [10, 0, 10]}]}]})";
+    SceneLoadResult loaded = SceneManager::of(engine).loader().loadFile(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(loaded.prototype) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
+    world.instantiate(*loaded.prototype);
+    start();
+    const Ref<NPCSpawner> spawner = world.findObjectOfType<NPCSpawner>();
+    for (int frame = 0; frame < 60 && spawner->NPCs.empty(); ++frame) {
+        frames(1);
+    }
+    ASSERT_EQ(spawner->NPCs.count(), 1);
+    auto& ai = dynamic_cast<AI&>(*spawner->NPCs[0]);
+    EXPECT_FALSE(ai.orderedMove) << "no ordered move holds it at its spawn point";
+    EXPECT_FALSE(ai.walkOnPatrol);
+    const Ref<WaypointGroup> group = ai.waypointGroup;
+    ASSERT_TRUE(group);
+    std::vector<int> visited;
+    for (int frame = 0; frame < 60 * 20 && visited.size() < 3; ++frame) {
+        frames(1);
+        const int n = group->indexOf(ai.curWayPoint);
+        if (n >= 0 && (visited.empty() || n != visited.back())) {
+            visited.push_back(n);
+        }
+    }
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(ai.walkOnPatrol) << "it walks once its first waypoint is reached";
+    EXPECT_FLOAT_EQ(ai.speedAmt, ai.walkSpeed);
+    EXPECT_EQ(errors(), 0u);
+}
+
 TEST_F(AIWatchPatrolTest, AWatcherTurnedHunterSpawnsAgainWithOneModelYawRoutine) {
     AI& ai = agentAt("Watcher", {0.f, 0.f, 15.f}, [&](AI& a) {
         friendly(a);
