@@ -1,5 +1,6 @@
 #include "app/AgentPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -13,6 +14,9 @@ constexpr double BodyRadius = 0.4;    // metres, as the templates' capsules
 constexpr double FacingLength = 1.6;  // metres
 constexpr double CornerRadius = 0.15;
 constexpr double WaypointRadius = 0.3;
+// The blind zone reaches as far as the agent sees (its attack range circle): drawn that far, the wedges of a
+// few agents would grey the whole level, so they show their angle to this reach only.
+constexpr double BlindZoneReach = 5.0;
 
 constexpr Rgba None{0.0, 0.0, 0.0, 0.0};
 constexpr Rgba Ink{0.1, 0.1, 0.1, 1.0};
@@ -21,7 +25,7 @@ constexpr Rgba FloorEdge{0.72, 0.72, 0.68, 1.0};
 constexpr Rgba WallFill{0.33, 0.33, 0.36, 1.0};
 constexpr Rgba MeshFill{0.55, 0.75, 1.0, 0.30};
 constexpr Rgba MeshEdge{0.35, 0.55, 0.90, 0.70};
-constexpr Rgba BlindFill{0.45, 0.45, 0.50, 0.10};
+constexpr Rgba BlindFill{0.45, 0.45, 0.50, 0.25};
 constexpr Rgba BlindEdge{0.45, 0.45, 0.50, 0.45};
 constexpr Rgba Hearing{0.20, 0.40, 0.90, 0.55};
 constexpr Rgba Attack{0.95, 0.55, 0.10, 0.70};
@@ -90,7 +94,7 @@ void drawSenses(TopDownPicture& picture, const SketchAgent& agent) {
     const PlanPoint at = ground(agent.position);
     const double behind = planAngle(agent.forward) + std::numbers::pi;
     const double half = agent.blindZoneHalfAngle * std::numbers::pi / 180.0;
-    picture.wedge(at, agent.attackRange, behind - half, behind + half,
+    picture.wedge(at, std::min<double>(agent.attackRange, BlindZoneReach), behind - half, behind + half,
                   {.fill = BlindFill, .stroke = BlindEdge});
     picture.circle(at, agent.listenRange, {.stroke = Hearing, .dashed = true});
     picture.circle(at, agent.attackRange, {.stroke = Attack, .dashed = true});
