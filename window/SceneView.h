@@ -5,7 +5,8 @@
 // shadow under each moving body. The camera
 // is the scene's main camera: the object tagged "MainCamera" (or named "Main Camera"), else the eyes of the
 // object tagged "Player", else a view from above and behind that takes in everything drawn. The overlay
-// adds the navigation mesh and each agent's way to its destination. Seen through the player's eyes, the
+// adds the navigation mesh, each agent's way to its destination and its sight line (window/AgentOverlay.h).
+// Seen through the player's eyes, the
 // player's gun is a simple dark shape at the lower right (in the middle while aiming).
 
 #include <memory>
