@@ -129,8 +129,8 @@ std::optional<SketchCollider> sketchCollider(const Collider& collider) {
     if (sketch.outlines.empty()) {
         sketch.outlines.push_back(hull);
     }
-    // The smaller width of the footprint: the hull's extent across its longest side's direction would be
-    // exact; the smaller of the box's own widths is near enough, and for a mesh the footprint's box.
+    // The smaller width of the footprint: of the box itself (turned or not), of a mesh's footprint's box
+    // on the world axes.
     float smallerWidth = 0.f;
     if (shape.kind == ShapeKind::Box) {
         const Vector3 s = Vector3::scale(shape.halfExtents, {2.f, 2.f, 2.f});
