@@ -150,8 +150,11 @@ void AI::decideSight() {
     for (const RaycastHit& hit : hits) {
         nearestFirst.push_back(&hit);
     }
-    std::stable_sort(nearestFirst.begin(), nearestFirst.end(),
-                     [](const RaycastHit* a, const RaycastHit* b) { return a->distance < b->distance; });
+    // Equally near hits keep their reported order (the pointers run in it). Not stable_sort: libstdc++ 12's
+    // temporary buffer is deprecated for clang 19.
+    std::sort(nearestFirst.begin(), nearestFirst.end(), [](const RaycastHit* a, const RaycastHit* b) {
+        return a->distance < b->distance || (a->distance == b->distance && a < b);
+    });
     bool blocked = false;
     for (const RaycastHit* each : nearestFirst) {
         const RaycastHit& hit = *each;
