@@ -28,11 +28,12 @@ std::string slurp(const std::string& file) {
 
 TEST(PictureCommandTest, DrawsTheAgentsAtTheMomentAndTheSvgIsTheSameEveryRun) {
     const TempDir dir;
-    std::vector<std::string> args = {"picture", "AgentsDemo", "--at", "3", "--store", "", "--input", DemoInput,
-                                     "--out", dir.file("first.svg")};
+    std::vector<std::string> args = {"picture", "AgentsDemo", "--at",    "3",     "--store",
+                                     "",        "--input",    DemoInput, "--out", dir.file("first.svg")};
     const CommandResult first = runSalvo(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_NE(first.out.find("scene AgentsDemo | scenes loaded 1 | frames 181 |"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("scene AgentsDemo | scenes loaded 1 | frames 181 |"), std::string::npos)
+        << first.out;
     EXPECT_NE(first.out.find("picture " + dir.file("first.svg") +
                              " | at 3.017 s | agents 5 | seen 1 | blocked 2 | untested 0\n"),
               std::string::npos)
@@ -44,10 +45,11 @@ TEST(PictureCommandTest, DrawsTheAgentsAtTheMomentAndTheSvgIsTheSameEveryRun) {
     EXPECT_EQ(svg, slurp(dir.file("second.svg")));
 
     // Before any pass, as the scene loaded: targets given, none tested.
-    const CommandResult loaded = runSalvo(
-        {"picture", "AgentsDemo", "--at", "0", "--store", "", "--out", dir.file("loaded.png")});
+    const CommandResult loaded =
+        runSalvo({"picture", "AgentsDemo", "--at", "0", "--store", "", "--out", dir.file("loaded.png")});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    EXPECT_NE(loaded.out.find("| at 0.000 s | agents 5 | seen 0 | blocked 0 | untested 3\n"), std::string::npos)
+    EXPECT_NE(loaded.out.find("| at 0.000 s | agents 5 | seen 0 | blocked 0 | untested 3\n"),
+              std::string::npos)
         << loaded.out;
     std::ifstream png(dir.file("loaded.png"), std::ios::binary);
     char signature[8] = {};
