@@ -11,7 +11,8 @@ std::vector<OverlayLines> agentSightLines(Engine& engine) {
     // Saturated, so that no lit surface of the view has their colour.
     std::array<OverlayLines, 3> groups{OverlayLines{0.1f, 0.9f, 0.2f, {}}, OverlayLines{1.f, 0.1f, 0.1f, {}},
                                        OverlayLines{0.6f, 0.6f, 0.6f, {}}};
-    for (const SketchAgent& agent : sketchAgents(engine).agents) {
+    // Drawn every frame: the level and the paths, which the overlay does not show, are left out.
+    for (const SketchAgent& agent : sketchAgents(engine, {.level = false, .paths = false}).agents) {
         OverlayLines* group = nullptr;
         switch (agent.sight) {
             case SightState::Seen:

@@ -322,10 +322,11 @@ void measure(AgentSketch& sketch) {
 
 }  // namespace
 
-AgentSketch sketchAgents(EngineContext& engine) {
+AgentSketch sketchAgents(EngineContext& engine, SketchParts parts) {
     AgentSketch sketch;
     const World& world = engine.world();
-    for (const Ref<Collider>& collider : world.findObjectsOfType<Collider>()) {
+    for (const Ref<Collider>& collider :
+         parts.level ? world.findObjectsOfType<Collider>() : List<Ref<Collider>>()) {
         // Scenery only: what moves with a body (an agent's body parts under its kinematic body) is not.
         if (!collider->enabled() || collider->isTrigger() ||
             collider->gameObject().getComponentInParent<Rigidbody>()) {
@@ -340,8 +341,10 @@ AgentSketch sketchAgents(EngineContext& engine) {
         mesh = navigation->mesh();
     }
     NavQuery query;
-    if (mesh != nullptr) {
+    if (mesh != nullptr && parts.level) {
         sketch.navPolygons = meshPolygons(mesh->detour());
+    }
+    if (mesh != nullptr && parts.paths) {
         query = makeQuery(*mesh);
     }
     for (const Ref<AI>& ai : world.findObjectsOfType<AI>()) {

@@ -87,7 +87,14 @@ struct AgentSketch {
     bool empty() const { return colliders.empty() && navPolygons.empty() && agents.empty() && !player; }
 };
 
+// What to gather besides the agents and the player; a view drawn every frame that needs neither leaves
+// them out (the mesh's polygons are copied and each path searched again on every call).
+struct SketchParts {
+    bool level = true;  // the static colliders and the navigation mesh's polygons
+    bool paths = true;  // each agent's path corners
+};
+
 // The sketch of the engine's world as it stands: every active, enabled AI agent, in creation order.
-AgentSketch sketchAgents(EngineContext& engine);
+AgentSketch sketchAgents(EngineContext& engine, SketchParts parts = {});
 
 }  // namespace salvo

@@ -182,6 +182,14 @@ TEST_F(AgentsDemoTest, AWalkingAgentsPathGoesAroundTheWall) {
     EXPECT_NEAR(walking->pathCorners.back().z, 12.f, 0.3f);
     const auto nearAnEnd = [](const Vector3& c) { return std::abs(std::abs(c.x - 1.f) - 4.f) < 1.f; };
     EXPECT_TRUE(std::any_of(walking->pathCorners.begin() + 1, walking->pathCorners.end() - 1, nearAnEnd));
+
+    // What a view drawn every frame asks for: the agents without the level or the paths.
+    const AgentSketch bare = sketchAgents(engine, {.level = false, .paths = false});
+    EXPECT_TRUE(bare.colliders.empty());
+    EXPECT_TRUE(bare.navPolygons.empty());
+    ASSERT_NE(inSketch(bare, "Companion"), nullptr);
+    EXPECT_TRUE(inSketch(bare, "Companion")->pathCorners.empty());
+    EXPECT_EQ(bare.agents.size(), 5u);
 }
 
 }  // namespace
