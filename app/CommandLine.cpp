@@ -2,6 +2,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/CommandArguments.h"
+#include "app/PictureCommand.h"
 #include "app/PlayCommand.h"
 #include "app/ReplayCommand.h"
 #include "app/ValidateCommand.h"
@@ -18,13 +19,14 @@ constexpr const char* Usage =
     "  window [SCENE]   play a scene in a window with sound, keyboard and mouse (default: MainMenu)\n"
     "  replay FILE      run a recorded run again and compare it frame by frame (play --record)\n"
     "  validate [FILE]  check the content folder's scenes and templates, or the files named\n"
+    "  picture SCENE    run a scene headless to a moment and draw its agents top down (--at S --out FILE)\n"
     "Run 'salvo COMMAND --help' for a command's options, 'salvo --version' for the version.\n";
 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "salvo: name a command: play, window, replay or validate (see salvo --help)\n";
+        err << "salvo: name a command: play, window, replay, validate or picture (see salvo --help)\n";
         return ExitBadArguments;
     }
     const std::string& command = args.front();
@@ -45,12 +47,15 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (command == "window") {
         return runWindow(rest, out, err);
     }
+    if (command == "picture") {
+        return runPicture(rest, out, err);
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         out << Usage;
         return ExitOk;
     }
     err << "salvo: unknown command '" << command
-        << "': expected play, window, replay or validate (see salvo --help)\n";
+        << "': expected play, window, replay, validate or picture (see salvo --help)\n";
     return ExitBadArguments;
 }
 

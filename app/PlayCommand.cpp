@@ -42,7 +42,7 @@ constexpr double DefaultSeconds = 10.0;
 // not a run anyone waits for: the demo steps a frame in about 2 us in a release build, so this many take a
 // few minutes, while a count near the int64 range would take hundreds of thousands of years. It also keeps
 // the clock's frame count and scaled time far from overflow or lost precision.
-constexpr std::int64_t MaxFrames = 24LL * 60 * 60 * 1000;
+constexpr std::int64_t MaxFrames = MaxRunFrames;
 
 // A whole-number option from `low` to `high`; the problem line when it is not one.
 std::optional<std::int64_t> wholeOption(std::string_view name, const std::string& text, std::int64_t low,

@@ -13,6 +13,7 @@
 // Exit codes: 0 done; 1 the scene did not load, or --strict and errors were logged, or the trace could not
 // be written; 2 bad arguments (one line on stderr, nothing run).
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@
 #include "app/PlaySession.h"
 
 namespace salvo {
+
+// The most frames one run may have (see PlayCommand.cpp): a day of play at a 1 ms step.
+inline constexpr std::int64_t MaxRunFrames = 24LL * 60 * 60 * 1000;
 
 // `args` are the arguments after "play". The summary goes to `out`; the engine log and problems to `err`.
 int runPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

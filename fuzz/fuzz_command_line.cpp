@@ -1,6 +1,7 @@
-// The command line: arguments split at NUL bytes. `play` and `window` are checked without running the
-// scene (a fuzzed frame count may be large and valid; a window needs a display); `validate` and `replay` run,
-// from the scratch folder and on files in it only: an argument naming a path elsewhere is dropped.
+// The command line: arguments split at NUL bytes. `play`, `window` and `picture` are checked without running
+// the scene (a fuzzed frame count or moment may be large and valid; a window needs a display); `validate` and
+// `replay` run, from the scratch folder and on files in it only: an argument naming a path elsewhere is
+// dropped.
 
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/CommandLine.h"
+#include "app/PictureCommand.h"
 #include "app/PlayCommand.h"
 #include "app/WindowCommand.h"
 #include "fuzz/FuzzSupport.h"
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)parsePlayArguments({args.begin() + 1, args.end()}, out, err);
     } else if (!args.empty() && args.front() == "window") {
         (void)parseWindowArguments({args.begin() + 1, args.end()}, out, err);
+    } else if (!args.empty() && args.front() == "picture") {
+        (void)parsePictureArguments({args.begin() + 1, args.end()}, out, err);
     } else {
         (void)runCommandLine(args, out, err);
     }

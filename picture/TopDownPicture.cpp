@@ -2,6 +2,7 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,23 @@ struct CairoSurfaceDeleter {
 };
 using CairoContext = std::unique_ptr<cairo_t, CairoContextDeleter>;
 using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+
+// Cairo keeps its fonts, and fontconfig its configuration, for the life of the process, and fontconfig
+// loses hold of some of it: leak checkers report that as a leak of the program's. Both are handed back
+// when the program ends, once no picture is being drawn (the documented use of the two calls).
+struct FontCachesAtExit {
+    FontCachesAtExit() = default;
+    FontCachesAtExit(const FontCachesAtExit&) = delete;
+    FontCachesAtExit& operator=(const FontCachesAtExit&) = delete;
+    ~FontCachesAtExit() {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
+void releaseFontCachesAtExit() {
+    static const FontCachesAtExit release;
+}
 
 void setColour(cairo_t* cr, const Rgba& c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
@@ -185,6 +203,7 @@ struct TopDownPicture::Renderer {
     }
 
     void drawAll() const {
+        releaseFontCachesAtExit();
         setColour(cr, picture.background_);
         cairo_paint(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -23,6 +23,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "kits/player/CameraLens.h"
+#include "window/AgentOverlay.h"
 #include "window/ContentPictures.h"
 #include "window/ViewMath.h"
 
@@ -636,6 +637,16 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
         if (!ways.empty()) {
             upload(gl_->scratch, ways, GL_LINES);
             gl_->draw(gl_->scratch, {}, {1.f, 0.9f, 0.1f, 1.f}, false);
+        }
+        // Each agent's sight line as its last perception pass found it (window/AgentOverlay.h).
+        for (const OverlayLines& sight : agentSightLines(engine)) {
+            std::vector<Vertex> lines;
+            lines.reserve(sight.ends.size());
+            for (const Vector3& p : sight.ends) {
+                lines.push_back({p.x, p.y, p.z, 0, 1, 0});
+            }
+            upload(gl_->scratch, lines, GL_LINES);
+            gl_->draw(gl_->scratch, {}, {sight.red, sight.green, sight.blue, 1.f}, false);
         }
         glEnable(GL_DEPTH_TEST);
     }

@@ -6,8 +6,9 @@
 // camera: the object tagged "MainCamera" (or named "Main Camera"), as wide as its lens (CameraLens) says,
 // else the eyes of the object tagged "Player", else a view from above and behind that takes in everything
 // drawn. The overlay
-// adds the navigation mesh and each agent's way to its destination. Seen through the player's eyes, the
-// player's gun is a simple dark shape at the lower right (in the middle while aiming).
+// adds the navigation mesh, each agent's way to its destination and its sight line (window/AgentOverlay.h).
+// Seen through the player's eyes, the player's gun is a simple dark shape at the lower right (in the middle
+// while aiming).
 
 #include <memory>
 #include <span>

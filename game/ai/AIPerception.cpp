@@ -1,7 +1,10 @@
 // The agent's perception pass and target search: drop a target that has gone, hear the player's gunfire,
-// follow the player's lean, then test the line of sight with one all-hits ray.
+// follow the player's lean, then test the line of sight with one all-hits ray, its hits taken nearest
+// first.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -139,8 +142,22 @@ void AI::decideSight() {
     const Ref<CapsuleCollider> body =
         playerObj ? playerObj->getComponent<CapsuleCollider>() : Ref<CapsuleCollider>();
     const ObjectRef leanCollider = walker ? walker->leanCollider : ObjectRef();
-    bool blocked = false;
+    // The physics reports the hits in the order its broadphase meets them, so a wall in front of the
+    // target may come after the target's own body: walked in that order, the agent would see through
+    // walls. They are walked nearest first; `hits` keeps the reported order.
+    std::vector<const RaycastHit*> nearestFirst;
+    nearestFirst.reserve(hits.size());
     for (const RaycastHit& hit : hits) {
+        nearestFirst.push_back(&hit);
+    }
+    // Equally near hits keep their reported order (the pointers run in it). Not stable_sort: libstdc++ 12's
+    // temporary buffer is deprecated for clang 19.
+    std::sort(nearestFirst.begin(), nearestFirst.end(), [](const RaycastHit* a, const RaycastHit* b) {
+        return a->distance < b->distance || (a->distance == b->distance && a < b);
+    });
+    bool blocked = false;
+    for (const RaycastHit* each : nearestFirst) {
+        const RaycastHit& hit = *each;
         const GameObject* hitObject = hit.object.get();
         const bool onTarget = hitObject != nullptr && hitObject->isSelfOrBelow(targetRoot);
         const bool onSelf = hitObject != nullptr && hitObject->isSelfOrBelow(self);
