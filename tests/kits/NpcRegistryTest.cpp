@@ -384,8 +384,8 @@ TEST_F(NpcRegistryTest, TheSpawnerSetsItsAgentsUpKeepsThemListedAndLosesThemOnDe
         EXPECT_TRUE(agent.huntPlayer);
         EXPECT_EQ(agent.spawner.get(), &spawner);
         EXPECT_EQ(agent.route, group);
-        const std::string at = std::to_string(i == 0 ? 3 : 7);
-        EXPECT_THAT(agent.calls, ElementsAre("setRoute 2", "startSpawnNPC", "GoToPosition " + at + " run"));
+        // Given a route and no rally point, it is not ordered to its spawn point: it walks the route.
+        EXPECT_THAT(agent.calls, ElementsAre("setRoute 2", "startSpawnNPC"));
     }
     const Ref<NpcAgent> first = spawner.NPCs[0];
     first->gameObject().getComponent<CharacterDamage>()->Damage(500.f);
