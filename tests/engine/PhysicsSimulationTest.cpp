@@ -78,7 +78,8 @@ TEST_F(PhysicsSimulationTest, ABallBouncesBackUpByItsBounciness) {
     const Case cases[] = {{0.f, 0.f, 0.02f, 0u}, {0.6f, 0.55f, 0.85f, 0u}, {1.5f, 1.7f, 2.3f, 1u}};
     int n = 0;
     for (const Case& c : cases) {
-        GameObject& ball = place("Ball " + std::to_string(n), {3.f * static_cast<float>(n++), 2.2f, 0.f});
+        GameObject& ball = place("Ball " + std::to_string(n), {3.f * static_cast<float>(n), 2.2f, 0.f});
+        ++n;
         add<SphereCollider>(ball).setRadius(0.2f);
         add<Rigidbody>(ball).bounciness = c.bounciness;
         const std::size_t errorsBefore = errors();
