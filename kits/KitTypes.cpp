@@ -8,8 +8,10 @@
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/HeadshotRelay.h"
+#include "kits/npc/MoveTrigger.h"
 #include "kits/npc/NPCAttack.h"
 #include "kits/npc/NPCRegistry.h"
+#include "kits/npc/NPCSpawner.h"
 #include "kits/npc/WaypointGroup.h"
 #include "kits/player/AmmoDisplay.h"
 #include "kits/player/CameraAnimation.h"
@@ -59,6 +61,8 @@ void registerKitTypes(TypeRegistry& types) {
     types.add<NPCRegistry>("NPCRegistry");
     types.add<WaypointGroup>("WaypointGroup");
     types.add<NPCAttack>("NPCAttack");
+    types.add<NPCSpawner>("NPCSpawner");
+    types.add<MoveTrigger>("MoveTrigger");
     types.add<EnemyHealth>("EnemyHealth");
 }
 

@@ -57,8 +57,17 @@ void AI::onEnable() {
     setAnimState(0);
     // Enabling again starts the agent's life anew (a spawner's agent is started by its spawner).
     if (!spawned) {
-        stopAllRoutines();
+        startSpawnNPC();
     }
+}
+
+void AI::startSpawnNPC() {
+    stopAllRoutines();
+    // A stopped attack sequence or turn would otherwise hold the agent's legs for good.
+    attackFinished = true;
+    turning = false;
+    turn_ = {};
+    startRoutine<&AI::SpawnNPC>();
 }
 
 void AI::setUpAudio() {
@@ -291,6 +300,12 @@ void AI::describe(TypeBuilder<AI>& type) {
         .operation<&AI::SearchTarget>("SearchTarget")
         .operation<&AI::UpdateModelYaw>("UpdateModelYaw")
         .operation<&AI::PlayFootSteps>("PlayFootSteps")
+        .operation<&AI::AttackTarget>("AttackTarget")
+        .operation<&AI::Shoot>("Shoot")
+        .operation<&AI::CommandNPC>("CommandNPC")
+        .operation<&AI::SpawnNPC>("SpawnNPC")
+        .operation<&AI::StandWatch>("StandWatch")
+        .operation<&AI::Patrol>("Patrol")
         .operation<&AI::stopzombieanim>("stopzombieanim")
         .operation<&AI::againrunzombieanim>("againrunzombieanim");
 }

@@ -65,7 +65,7 @@ class AI : public NpcAgent {
     float yawAmt = 0.f;
     float randomSpawnChance = 1.f;
 
-    // Patrol, following and orders.
+    // Patrol, following and orders (followOnUse, leadPlayer, followed: NpcAgent).
     Ref<WaypointGroup> waypointGroup;
     int firstWaypoint = 1;  // 1-based
     ObjectRef curWayPoint;
@@ -74,10 +74,7 @@ class AI : public NpcAgent {
     bool walkOnPatrol = true;
     bool standWatch = false;
     bool followPlayer = false;
-    bool followOnUse = false;
     bool orderedMove = false;
-    bool leadPlayer = false;
-    bool followed = false;
     double commandedTime = 0.0;
     double talkedTime = 0.0;
     int jokeActivate = 33;
@@ -85,13 +82,12 @@ class AI : public NpcAgent {
     double jokePlaying = 0.0;
 
     // Faction, alert and timing state (factionNum, spawned, attackedTime, damaged, playerAttacked,
-    // ignoreFriendlyFire, heardPlayer, attackTime: NpcAgent).
+    // ignoreFriendlyFire, heardPlayer, attackTime, cancelRotate: NpcAgent).
     double spawnTime = 0.0;
     double timeout = 0.0;
     bool heardTarget = false;
     bool attackFinished = true;
     bool turning = false;
-    bool cancelRotate = false;
     bool animInit = false;
     bool animInitialized = false;
 
@@ -162,9 +158,24 @@ class AI : public NpcAgent {
     void CanSeeTarget();
     void SearchTarget();
 
+    // Combat: the attack routine, one attack sequence, and the answer to the player's use action.
+    Routine AttackTarget();
+    Routine Shoot();
+    void CommandNPC();
+
+    // Coming into play, and what the agent does while it is not engaged.
+    Routine SpawnNPC();
+    Routine StandWatch();
+    Routine Patrol();
+
     // The halves of the hit pause.
     void stopzombieanim() override;
     void againrunzombieanim() override;
+
+    // What the NPC kit starts.
+    void startSpawnNPC() override;
+    void setRoute(const Ref<WaypointGroup>& group, int first) override;
+    void startRotateTowards(Vector3 position, float rotationSpeed, float turnTimer) override;
 
     // False when the first frame found no "NPC Manager": the agent then does nothing.
     bool registered() const { return registered_; }
@@ -189,6 +200,28 @@ class AI : public NpcAgent {
     // True when the pass ends here (the player was heard).
     bool playerAwareness();
     void decideSight();
+    // Attack steps.
+    void taunt();
+    void alertCall();
+    void turnToward(Vector3 position, float rotationSpeed, float turnTimer, bool attacking);
+    float facingError() const;
+    void standStill();
+    void playVoice(const AudioClipRef& clip);
+    void reply(const AudioClipRef& first, const AudioClipRef& second);
+    bool jokePlayingNow() const;
+    void countJoke();
+    // Spawning steps.
+    void huntingSetUp();
+    void chooseChasedTarget();
+    // Steps shared by the watch and patrol routines.
+    void refreshRange();
+    void setUpCollisions();
+    bool engaged();
+    void queryTarget();
+    void follow(bool initializeAnim);
+    bool nearStartPosition() const;
+
+    RoutineHandle turn_;
 
     Ref<Animator> animator_;
     Ref<NPCAttack> attack_;

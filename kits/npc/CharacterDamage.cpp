@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "kits/npc/NPCRegistry.h"
+#include "kits/npc/NPCSpawner.h"
 #include "kits/npc/NpcAgent.h"
 #include "kits/player/PlayerHealth.h"
 
@@ -111,6 +112,9 @@ void CharacterDamage::setHitReaction(int value) const {
 void CharacterDamage::agentDied(NpcAgent& agent) const {
     if (agent.registry) {
         agent.registry->removeAgent(agent.refAs<NpcAgent>());
+    }
+    if (agent.spawned && agent.spawner) {
+        agent.spawner->removeAgent(agent.refAs<NpcAgent>());
     }
     if (const Ref<NavMeshAgent> navigation = agent.navigationAgent();
         navigation && navigation->isActiveAndEnabled()) {

@@ -7,7 +7,8 @@
 // lives, the hit reaction ("animjurk" on the animator of the object's first child, for half a second)
 // and the hit pause (the agent's stopzombieanim, and againrunzombieanim when the reaction ends); the
 // first hard hit from an attacker turns the agent on him; the time of the hit goes to attackedTime. On
-// death the agent leaves its registry, its navigation agent stops and its routines end.
+// death the agent leaves its registry (and its spawner's list), its navigation agent stops and its
+// routines end.
 
 #include "engine/events/DesignerEvent.h"
 #include "engine/handle/Ref.h"

@@ -18,6 +18,8 @@ class AudioSource;
 class FPSWalker;
 class NavMeshAgent;
 class NPCRegistry;
+class NPCSpawner;
+class WaypointGroup;
 
 class NpcAgent : public Behaviour {
   public:
@@ -40,6 +42,10 @@ class NpcAgent : public Behaviour {
     bool playerAttacked = false;  // the player hurt it
     bool playerIsBehind = false;  // the last perception pass put the player in the rear blind zone
     bool spawned = false;         // created by an NPC spawner
+    bool followOnUse = false;     // the player's use action toggles following
+    bool leadPlayer = false;      // set by move triggers: the agent leads the player along
+    bool followed = false;        // set by move triggers: the player has caught up with a leading agent
+    bool cancelRotate = false;    // ends a running turn at its next step
     double attackedTime = -16.0;  // the last hit
     double attackTime = -16.0;    // now + 2 after each shot
 
@@ -49,6 +55,7 @@ class NpcAgent : public Behaviour {
     Ref<FPSWalker> walker;      // the player's walker: body capsule, stance, lean
     Ref<NPCRegistry> registry;  // on "NPC Manager", once registered
     Ref<AudioSource> vocalFx;   // the voice
+    Ref<NPCSpawner> spawner;    // the spawner that created it (written by that spawner)
 
     // The player's body capsule height, metres; 0 without a walker.
     float playerCapsuleHeight() const;
@@ -57,6 +64,15 @@ class NpcAgent : public Behaviour {
 
     // Orders and the halves of the hit pause, as the agent defines them.
     virtual void GoToPosition(Vector3 position, bool runToPos) = 0;
+    // Starts the agent's life anew from its spawning routine, its other routines stopped (a spawner calls
+    // it once it has set the agent up).
+    virtual void startSpawnNPC() = 0;
+    // A spawner's route: the group and the 1-based waypoint to begin at, run to (not walked), never
+    // guarding the spawn spot in its place.
+    virtual void setRoute(const Ref<WaypointGroup>& group, int firstWaypoint) = 0;
+    // Starts a turn in place toward the position (rotationSpeed: interpolation rate per second; turnTimer:
+    // seconds at most), a turn already running being stopped first.
+    virtual void startRotateTowards(Vector3 position, float rotationSpeed, float turnTimer) = 0;
     virtual void stopzombieanim() = 0;
     virtual void againrunzombieanim() = 0;
 };

@@ -81,11 +81,17 @@ bool PlayerHealth::Use() {
     if (!hit || !hit->object) {
         return false;
     }
-    for (const ComponentId id : hit->object->componentIds()) {
-        Component* component = world().component(id);
-        if (component != nullptr && component->typeInfo().operation(useOperation) != nullptr) {
-            engine().trace("player.use", {{"object", hit->object->name()}});
-            return engine().call(*component, useOperation);
+    // What the ray meets may be a part of the thing used (an agent's head or chest): the call goes to the
+    // first enabled behaviour offering it on that object or, failing that, on its nearest parent.
+    for (const GameObject* holder = hit->object.get(); holder != nullptr; holder = holder->parent().get()) {
+        for (const ComponentId id : holder->componentIds()) {
+            Component* component = world().component(id);
+            const auto* behaviour = dynamic_cast<const Behaviour*>(component);
+            if (component != nullptr && component->typeInfo().operation(useOperation) != nullptr &&
+                (behaviour == nullptr || behaviour->enabled())) {
+                engine().trace("player.use", {{"object", holder->name()}});
+                return engine().call(*component, useOperation);
+            }
         }
     }
     return false;

@@ -6,7 +6,8 @@
 // 2 seconds and the player object is told "Die" (its other components play the death).
 //
 // Use: pressing the use button while looking (from the camera) at an object within `useReach` calls the
-// first behaviour there whose type offers the operation named by `useOperation`.
+// first enabled behaviour there whose type offers the operation named by `useOperation`, looking on the
+// object met and then up its parents (a friendly agent is met at one of its body parts).
 
 #include <string>
 

@@ -17,7 +17,7 @@ using ::testing::ElementsAreArray;
 
 class AIMovementTest : public AgentTest {
   protected:
-    AIMovementTest() : ai(agentAt("Soldier", {0.f, 0.f, 0.f})) {}
+    AIMovementTest() : ai(idleAgentAt("Soldier", {0.f, 0.f, 0.f})) {}
 
     // The footsteps played so far.
     int footsteps() const {

@@ -20,7 +20,7 @@ constexpr int PlayerBodyLayer = 13;
 
 class AIPerceptionTest : public AgentTest {
   protected:
-    AIPerceptionTest() : ai(agentAt("Soldier", {0.f, 0.f, 0.f}, [](AI& a) { a.factionNum = 2; })) {
+    AIPerceptionTest() : ai(idleAgentAt("Soldier", {0.f, 0.f, 0.f}, [](AI& a) { a.factionNum = 2; })) {
         rig.player->setLayer(PlayerBodyLayer);
         standPlayer(0.f, 10.f);
     }
@@ -74,7 +74,7 @@ TEST_F(AIPerceptionTest, DuringTheSpawnGraceThePassChangesNothing) {
 }
 
 TEST_F(AIPerceptionTest, AGoneTargetIsDropped) {
-    AI& other = agentAt("Other", {5.f, 0.f, 5.f});
+    AI& other = idleAgentAt("Other", {5.f, 0.f, 5.f});
     begin();
     struct Case {
         const char* name;
@@ -267,7 +267,7 @@ TEST_F(AIPerceptionTest, LeaningOutBeyondTwoMetresMakesTheLeanPointTheTarget) {
 }
 
 TEST_F(AIPerceptionTest, ABlockedNpcTargetIsHeardOnlyWithinTwoSecondsOfItsShotAndTheListeningRange) {
-    AI& other = agentAt("Friend", {0.f, 0.f, 12.f}, [](AI& a) { a.factionNum = 1; });
+    AI& other = idleAgentAt("Friend", {0.f, 0.f, 12.f}, [](AI& a) { a.factionNum = 1; });
     begin();
     wall({0.f, 1.f, 5.f}, {4.f, 2.f, 0.5f});
     struct Case {

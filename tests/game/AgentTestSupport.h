@@ -82,6 +82,17 @@ class AgentTest : public ::testing::Test {
         agents.push_back(object);
         return ai;
     }
+    // An agent whose set-up starts none of its routines (as though a spawner owned it and had not started
+    // it yet), for the tests of the primitives those routines are built from.
+    AI& idleAgentAt(const std::string& name, Vector3 position,
+                    const std::function<void(AI&)>& configure = {}) {
+        return agentAt(name, position, [&](AI& ai) {
+            ai.spawned = true;
+            if (configure) {
+                configure(ai);
+            }
+        });
+    }
     // Builds the navigation mesh, then brings the player and every agent placed so far into play and
     // steps their first frame.
     void start() {

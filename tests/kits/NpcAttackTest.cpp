@@ -23,6 +23,9 @@ class Shooter : public NpcAgent {
     void GoToPosition(Vector3 /*position*/, bool /*runToPos*/) override {}
     void stopzombieanim() override {}
     void againrunzombieanim() override {}
+    void startSpawnNPC() override {}
+    void setRoute(const Ref<WaypointGroup>& /*group*/, int /*firstWaypoint*/) override {}
+    void startRotateTowards(Vector3 /*position*/, float /*rotationSpeed*/, float /*turnTimer*/) override {}
     static void describe(TypeBuilder<Shooter>& /*type*/) {}
 };
 

@@ -41,6 +41,15 @@ class TestAgent : public NpcAgent {
     }
     void stopzombieanim() override { calls.emplace_back("stopzombieanim"); }
     void againrunzombieanim() override { calls.emplace_back("againrunzombieanim"); }
+    void startSpawnNPC() override { calls.emplace_back("startSpawnNPC"); }
+    void setRoute(const Ref<WaypointGroup>& group, int firstWaypoint) override {
+        route = group;
+        calls.push_back("setRoute " + std::to_string(firstWaypoint));
+    }
+    void startRotateTowards(Vector3 position, float /*rotationSpeed*/, float /*turnTimer*/) override {
+        calls.push_back("startRotateTowards " + std::to_string(static_cast<int>(position.x)));
+    }
+    Ref<WaypointGroup> route;
     Routine Life() {
         for (;;) {
             ++routineSteps;
