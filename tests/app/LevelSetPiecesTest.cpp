@@ -164,23 +164,24 @@ TEST_F(BarricadeTest, ThePistolOpensTheBarricadeOnItsNinthHitAndTheGuardsBehindC
     }
     ASSERT_TRUE(find("Soldier 7"));
     CharacterDamage& guard = *find("Soldier 7")->getComponent<CharacterDamage>();
-    const Vector3 chest = find("Soldier 7")->transform().position() + Vector3{0.f, 1.2f, 0.f};
+    // Where the guard's chest is now: a guard who has seen the player may come up to the barricade.
+    const auto chest = [&] { return guard.gameObject().transform().position() + Vector3{0.f, 1.2f, 0.f}; };
     const float full = guard.hitPoints;
 
     // Through the gap at the guard: the barricade takes the shots, one part falling with each.
     for (int hit = 1; hit <= 8; ++hit) {
-        ASSERT_TRUE(shoot(InFront, chest)) << hit;
+        ASSERT_TRUE(shoot(InFront, chest())) << hit;
         EXPECT_FLOAT_EQ(barrier->strength(), 100.f - 10.f * static_cast<float>(hit));
         EXPECT_FALSE(open()) << hit;
     }
     EXPECT_FLOAT_EQ(guard.hitPoints, full) << "the barricade stands between";
-    ASSERT_TRUE(shoot(InFront, chest));
+    ASSERT_TRUE(shoot(InFront, chest()));
     EXPECT_TRUE(open()) << "the ninth hit opens the way";
     for (const ObjectRef& part : barrier->Parts) {
         EXPECT_TRUE(part->getComponent<Rigidbody>()) << part->name();
     }
     frames(120);  // the boards fall to the floor
-    ASSERT_TRUE(shoot(InFront, chest));
+    ASSERT_TRUE(shoot(InFront, chest()));
     EXPECT_LT(guard.hitPoints, full) << "the guard behind is hit through the open gap";
 }
 
