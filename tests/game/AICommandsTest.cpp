@@ -73,19 +73,22 @@ TEST_F(AICommandsTest, UsesTogglesFollowingWithARepliesAndTwoUsesCloseTogetherTo
     EXPECT_EQ(errors(), 0u);
 }
 
-TEST_F(AICommandsTest, AnEnemyOrAFriendWithoutFollowOnUseDoesNotAnswer) {
+TEST_F(AICommandsTest, AnEnemyAFriendWithoutFollowOnUseOrADisabledFriendDoesNotAnswer) {
     struct Case {
         const char* name;
         int faction;
         bool followOnUse;
+        bool enabled;
     };
-    for (const Case& c : {Case{"faction 2", 2, true}, Case{"without followOnUse", 1, false}}) {
+    for (const Case& c : {Case{"faction 2", 2, true, true}, Case{"without followOnUse", 1, false, true},
+                          Case{"disabled, as its death leaves it", 1, true, false}}) {
         SCOPED_TRACE(c.name);
         AI& ai = companion(c.faction, c.followOnUse);
         ai.jokeFx = AudioClipRef("CompanionJoke");
         ai.orderedMove = true;
         start();
         seconds(1.0);
+        ai.setEnabled(c.enabled);
         for (int i = 0; i < 40; ++i) {
             use();
         }

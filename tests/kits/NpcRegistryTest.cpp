@@ -16,7 +16,9 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/CharacterDamage.h"
+#include "kits/npc/MoveTrigger.h"
 #include "kits/npc/NPCRegistry.h"
+#include "kits/npc/NPCSpawner.h"
 #include "kits/npc/NpcAgent.h"
 #include "kits/npc/WaypointGroup.h"
 #include "kits/player/FPSWalker.h"
@@ -343,6 +345,92 @@ TEST_F(AgentDamageTest, DeathTakesTheAgentOutOfTheRegistryAndEndsItsLife) {
     EXPECT_FALSE(npc.enabled());
     frames(3);
     EXPECT_EQ(npc.routineSteps, steps);
+    EXPECT_EQ(errors(), 0u);
+}
+
+// The spawner: copies of its template at its spawn points in turn, set up as its own and started, at most
+// maxActive alive, refilled when one dies.
+TEST_F(NpcRegistryTest, TheSpawnerSetsItsAgentsUpKeepsThemListedAndLosesThemOnDeath) {
+    ObjectRef original = world.createObject("Zombie");
+    original->transform().setPosition({0.f, -50.f, 0.f});
+    original->addComponent<TestAgent>();
+    original->addComponent<CharacterDamage>()->bodyLifetime = -1.f;
+    ObjectRef routeObject = world.createObject("Route");
+    const Ref<WaypointGroup> group = routeObject->addComponent<WaypointGroup>();
+    ObjectRef spawnerObject = world.createObject("Spawner");
+    spawnerObject->setActive(false);
+    NPCSpawner& spawner = *spawnerObject->addComponent<NPCSpawner>();
+    spawner.npcPrefab = original;
+    for (const float x : {3.f, 7.f}) {
+        ObjectRef point = world.createObject("Point", spawnerObject);
+        point->transform().setPosition({x, 0.f, 0.f});
+        spawner.spawnPoints.push_back(point);
+    }
+    spawner.spawnInterval = 0.5f;
+    spawner.maxActive = 2;
+    spawner.totalSpawns = 3;
+    spawner.huntPlayer = true;
+    spawner.waypointGroup = group;
+    spawner.firstWaypoint = 2;
+    spawnerObject->setActive(true);
+    frames(15);  // 1.5 s
+
+    ASSERT_EQ(spawner.NPCs.count(), 2) << "no more than maxActive";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto& agent = dynamic_cast<TestAgent&>(*spawner.NPCs[i]);
+        EXPECT_EQ(agent.gameObject().name(), "Zombie(Clone)");
+        EXPECT_TRUE(agent.spawned);
+        EXPECT_TRUE(agent.huntPlayer);
+        EXPECT_EQ(agent.spawner.get(), &spawner);
+        EXPECT_EQ(agent.route, group);
+        const std::string at = std::to_string(i == 0 ? 3 : 7);
+        EXPECT_THAT(agent.calls, ElementsAre("setRoute 2", "startSpawnNPC", "GoToPosition " + at + " run"));
+    }
+    const Ref<NpcAgent> first = spawner.NPCs[0];
+    first->gameObject().getComponent<CharacterDamage>()->Damage(500.f);
+    EXPECT_EQ(spawner.NPCs.count(), 1);
+    frames(10);
+    EXPECT_EQ(spawner.NPCs.count(), 2) << "refilled";
+    EXPECT_EQ(spawner.spawnedCount, 3);
+    spawner.NPCs[0]->gameObject().getComponent<CharacterDamage>()->Damage(500.f);
+    frames(10);
+    EXPECT_EQ(spawner.NPCs.count(), 1) << "its three are spent";
+    EXPECT_EQ(errors(), 0u);
+}
+
+TEST_F(NpcRegistryTest, AMoveTriggerSendsItsLivingAgentsOnceWhenThePlayerEnters) {
+    TestAgent& a = agentAt("A", 1, 2.f);
+    TestAgent& b = agentAt("B", 1, 4.f);
+    TestAgent& dead = agentAt("Dead", 1, 6.f);
+    dead.setEnabled(false);
+    a.cancelRotate = true;
+    ObjectRef destination = world.createObject("Destination");
+    destination->transform().setPosition({9.f, 0.f, 0.f});
+    ObjectRef lookAt = world.createObject("Look");
+    lookAt->transform().setPosition({-5.f, 0.f, 0.f});
+    ObjectRef zone = world.createObject("Zone");
+    MoveTrigger& trigger = *zone->addComponent<MoveTrigger>();
+    trigger.npcs = {a.object(), b.object(), dead.object(), ObjectRef()};
+    trigger.destination = destination;
+    trigger.runToPos = false;
+    trigger.lookAt = lookAt;
+    trigger.followOnUse = MoveTrigger::SetTrue;
+    trigger.leadPlayer = MoveTrigger::SetTrue;
+
+    trigger.onTriggerEnter(a.object()->getComponent<TestAgent>());  // not the player
+    EXPECT_TRUE(a.calls.empty());
+    trigger.onTriggerEnter(player->getComponent<CapsuleCollider>());
+    for (TestAgent* agent : {&a, &b}) {
+        EXPECT_THAT(agent->calls, ElementsAre("GoToPosition 9 walk", "startRotateTowards -5"));
+        EXPECT_FALSE(agent->cancelRotate);
+        EXPECT_TRUE(agent->followOnUse);
+        EXPECT_TRUE(agent->leadPlayer);
+        EXPECT_FALSE(agent->followed);
+    }
+    EXPECT_TRUE(dead.calls.empty());
+    trigger.onTriggerEnter(player->getComponent<CapsuleCollider>());
+    EXPECT_EQ(a.calls.size(), 2u) << "once";
     EXPECT_EQ(errors(), 0u);
 }
 
