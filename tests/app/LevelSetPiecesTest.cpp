@@ -1,8 +1,8 @@
 // The shipped wave scene's set pieces, played the way a designer checks them on the built content, stepped
 // at 1/60 s: a grenade that bounces off the floor before its fuse blows it; the fuel depot's barricade
 // (level index 6), which the player's pistol opens on its ninth hit, or one grenade at once, so that the
-// two guards behind it can be shot; and the convoy ambush that opens level index 4, whose rocket starts
-// play 5 s after it strikes.
+// two guards behind it can be shot; the convoy ambush that opens level index 4, whose rocket starts play 5 s
+// after it strikes; and the companion of level index 2, who follows the player once told to.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,13 @@
 #include "engine/scene/World.h"
 #include "engine/store/PreferenceStore.h"
 #include "game/GameSetup.h"
+#include "game/ai/AI.h"
 #include "game/combat/BarrierDestroyer.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlay.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/player/GrenadeThrower.h"
+#include "kits/player/PlayerHealth.h"
 #include "kits/player/WeaponBehaviour.h"
 #include "kits/player/WeaponsManager.h"
 
@@ -224,6 +226,32 @@ TEST_F(LevelSetPiecesTest, TheConvoyAmbushOpensLevelFiveAndItsRocketStartsPlay) 
     // The level goes on as any other: its first guard comes in.
     frames(60 * 3);
     EXPECT_TRUE(find("Soldier 1"));
+}
+
+TEST_F(LevelSetPiecesTest, TheCompanionFollowsThePlayerOnceToldTo) {
+    load(2);
+    play->StartGame();
+    frames(90);  // an order within the first second of the level would be taken for a repeat
+    const ObjectRef companion = find("Companion");
+    ASSERT_TRUE(companion);
+    AI& friendly = *companion->getComponent<AI>();
+    EXPECT_EQ(friendly.factionNum, 1);
+    EXPECT_FALSE(friendly.followPlayer);
+
+    // Face to face, a metre and a half off, the use button tells him to follow.
+    const ObjectRef player = find("Player");
+    const Vector3 at = companion->transform().position();
+    player->transform().setPosition(at + Vector3{0.f, 0.f, -1.5f});
+    player->transform().setRotation(Quaternion::identity());
+    frames(30);  // the camera catches up with the player
+    ASSERT_TRUE(player->getComponent<PlayerHealth>()->Use());
+    EXPECT_TRUE(friendly.followPlayer);
+
+    // The player moves off across the yard; the companion comes after him.
+    const Vector3 away = at + Vector3{10.f, 0.f, 0.f};
+    player->transform().setPosition(away);
+    frames(60 * 5);
+    EXPECT_LT(Vector3::distance(companion->transform().position(), away), 5.f);
 }
 
 }  // namespace
