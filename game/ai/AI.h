@@ -222,6 +222,9 @@ class AI : public NpcAgent {
     bool nearStartPosition() const;
 
     RoutineHandle turn_;
+    // The lifelong routines: a spawning routine run again (a watcher turned hunter) does not double them.
+    RoutineHandle footsteps_;
+    RoutineHandle modelYaw_;
 
     Ref<Animator> animator_;
     Ref<NPCAttack> attack_;

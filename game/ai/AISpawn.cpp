@@ -87,9 +87,13 @@ Routine AI::SpawnNPC() {
     }
 
     spawnTime = now();
-    startRoutine<&AI::PlayFootSteps>();
-    if (objectWithAnims != object()) {
-        startRoutine<&AI::UpdateModelYaw>();
+    // Started once in a life: a second pair would play every footstep twice and turn the model at twice
+    // its rate.
+    if (footsteps_.empty() || !routineRunning(footsteps_)) {
+        footsteps_ = startRoutine<&AI::PlayFootSteps>();
+    }
+    if (objectWithAnims != object() && (modelYaw_.empty() || !routineRunning(modelYaw_))) {
+        modelYaw_ = startRoutine<&AI::UpdateModelYaw>();
     }
 
     if (huntPlayer) {

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -398,7 +400,8 @@ TEST_F(AIWatchPatrolTest, ASpawnersAgentRunsToItsRallyPointAndLeavesTheSpawnersL
     EXPECT_TRUE(ai.spawned);
     EXPECT_TRUE(ai.orderedMove);
     seconds(0.2);
-    EXPECT_NEAR(ai.spawnTime, spawnedAt + 0.1, Step + 1e-6) << "its spawning routine ran once, from the spawner";
+    EXPECT_NEAR(ai.spawnTime, spawnedAt + 0.1, Step + 1e-6)
+        << "its spawning routine ran once, from the spawner";
     EXPECT_FLOAT_EQ(ai.speedAmt, ai.runSpeed);
     seconds(8.0);
     EXPECT_LT(distance(ai, {-8.f, 0.f, 10.f}), 2.5f + 0.3f);
@@ -410,6 +413,27 @@ TEST_F(AIWatchPatrolTest, ASpawnersAgentRunsToItsRallyPointAndLeavesTheSpawnersL
     seconds(2.0);
     EXPECT_EQ(spawner->spawnedCount, 1) << "its one spawn is spent";
     EXPECT_EQ(errors(), 0u);
+}
+
+TEST_F(AIWatchPatrolTest, AWatcherTurnedHunterSpawnsAgainWithOneModelYawRoutine) {
+    AI& ai = agentAt("Watcher", {0.f, 0.f, 15.f}, [&](AI& a) {
+        friendly(a);
+        a.objectWithAnims = world.createObject("Model", a.object());
+        a.movingYaw = 90.f;
+        a.runSpeed = 2.f;
+    });
+    start();
+    seconds(1.0);
+    ai.huntPlayer = true;
+    float fastest = 0.f;
+    for (int frame = 0; frame < 120; ++frame) {
+        const float before = ai.yawAmt;
+        frames(1);
+        fastest = std::max(fastest, std::abs(ai.yawAmt - before));
+    }
+    ASSERT_EQ(ai.target, rig.player) << "it hunts";
+    EXPECT_FLOAT_EQ(ai.yawAmt, 90.f) << "running";
+    EXPECT_LE(fastest, 180.f * Step + 1e-3f) << "one routine turns the model, at 180 degrees a second";
 }
 
 }  // namespace
