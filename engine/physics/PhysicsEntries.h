@@ -51,13 +51,15 @@ struct BodySettings {
     bool useGravity = true;
     bool kinematic = false;
     bool freezeRotation = false;
+    float bounciness = 0.f;
 
     // Bit for bit, so that a value that is not a number still compares equal to itself.
     friend bool operator==(const BodySettings& a, const BodySettings& b) {
         const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
         return bits(a.mass) == bits(b.mass) && bits(a.drag) == bits(b.drag) &&
                bits(a.angularDrag) == bits(b.angularDrag) && a.useGravity == b.useGravity &&
-               a.kinematic == b.kinematic && a.freezeRotation == b.freezeRotation;
+               a.kinematic == b.kinematic && a.freezeRotation == b.freezeRotation &&
+               bits(a.bounciness) == bits(b.bounciness);
     }
 };
 

@@ -38,7 +38,8 @@ btTransform offset(const ColliderEntry& collider) {
 }
 
 BodySettings settingsOf(const Rigidbody& body) {
-    return {body.mass, body.drag, body.angularDrag, body.useGravity, body.isKinematic, body.freezeRotation};
+    return {body.mass,        body.drag,           body.angularDrag, body.useGravity,
+            body.isKinematic, body.freezeRotation, body.bounciness};
 }
 
 // Bullet scales velocity by (1 - damping)^dt each step; the common engine's drag by 1 / (1 + dt * drag).
@@ -368,6 +369,13 @@ void PhysicsSystem::buildBody(ObjectEntry& entry, const Rigidbody& rigidbody, co
     const float drag = checkedDrag(rigidbody.drag, "drag");
     const float angularDrag = checkedDrag(rigidbody.angularDrag, "angularDrag");
     const bool kinematic = rigidbody.isKinematic;
+    float bounciness = rigidbody.bounciness;
+    if (!(bounciness >= 0.f && bounciness <= 1.f)) {
+        const float used = bounciness > 1.f ? 1.f : 0.f;  // not a number counts as none
+        engine_.log().error(fmt::format("Rigidbody on '{}': bounciness {} must be from 0 to 1; {} is used",
+                                        name, bounciness, used));
+        bounciness = used;
+    }
 
     entry.compound = std::make_unique<btCompoundShape>();
     for (const auto& c : entry.colliders) {
@@ -406,6 +414,7 @@ void PhysicsSystem::buildBody(ObjectEntry& entry, const Rigidbody& rigidbody, co
     if (rigidbody.freezeRotation) {
         body.setAngularFactor(0);
     }
+    body.setRestitution(bounciness);
     bullet_->addRigidBody(&body, groupOf(entry.layer), -1);
     entry.bodyTransform = body.getWorldTransform();
 }
@@ -419,6 +428,9 @@ void PhysicsSystem::addStandalone(ObjectEntry& entry, ColliderEntry& collider, c
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     object->setCollisionFlags(flags);
+    // Bullet multiplies the restitution of the two sides of a contact: scenery at 1 leaves a body's own
+    // bounciness as it is.
+    object->setRestitution(1);
     collider.proxy = {&entry, &collider};
     object->setUserPointer(&collider.proxy);
     bullet_->addCollisionObject(object.get(), groupOf(entry.layer), -1);

@@ -156,7 +156,8 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& type) {
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
-        .field("freezeRotation", &Rigidbody::freezeRotation);
+        .field("freezeRotation", &Rigidbody::freezeRotation)
+        .field("bounciness", &Rigidbody::bounciness);
 }
 
 }  // namespace salvo

@@ -25,6 +25,10 @@ class Rigidbody : public Behaviour {
     bool useGravity = true;
     bool isKinematic = false;
     bool freezeRotation = false;  // physics never turns the body
+    // How much of its speed into a surface the body keeps coming off it: 0 (default) stops dead, 1 keeps
+    // all of it. Scenery passes the body's value on unchanged; where two bodies meet, the two multiply.
+    // Outside 0 to 1 is one error line when the body joins, and the nearest end is used.
+    float bounciness = 0.f;
 
     // Metres per second; a body not in the physics world keeps what it is given until it joins.
     Vector3 velocity() const;

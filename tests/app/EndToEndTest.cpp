@@ -45,7 +45,7 @@ constexpr const char* WinLevelZero = R"json({"events": [
 // Level 2: the horde's first copy falls, then the player is killed and the level fails 2 s later.
 constexpr const char* LoseLevelOne = R"json({"events": [
   {"time": 1, "call": {"object": "Start Button", "component": "Button", "operation": "Click"}},
-  {"time": 6, "call": {"object": "Zombie(Clone)", "component": "EnemyHealth", "operation": "Damage",
+  {"time": 6, "call": {"object": "Zombie(Clone)", "component": "CharacterDamage", "operation": "Damage",
                        "argument": 80}},
   {"time": 8, "call": {"object": "Player", "component": "PlayerHealth", "operation": "Damage", "argument": 120}}
 ]})json";

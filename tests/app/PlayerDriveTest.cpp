@@ -1,6 +1,7 @@
 // `salvo play` drives the player of the wave scene through the input timeline: it strafes, aims and fires
-// at a rifleman (the shots and what they hit are traced, and the rifleman is hurt), reloads, crouches,
-// switches to third person and back, turns and changes guns; the camera's pose is traced only when asked.
+// the gun the armory chose (the pistol, gun 0, when nothing was chosen) at a rifleman (the shots and what
+// they hit are traced, and the rifleman is hurt), reloads, crouches, switches to third person and back,
+// turns and changes to the knife; the camera's pose is traced only when asked.
 
 #include <gtest/gtest.h>
 
@@ -55,24 +56,28 @@ TEST_F(PlayerDriveTest, TheTimelineWalksLooksAimsFiresAndSwitchesViews) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("errors 0"), std::string::npos) << result.out;
 
-    // A second of the rifle held down while aiming: ten shots, each traced with what it hit.
+    // The level's inventory put the armory's gun in hand: five pulls of the pistol while aiming, a shot
+    // each, each traced with what it hit.
+    const std::vector<Json> inventory = ofKind("combat.inventory");
+    ASSERT_EQ(inventory.size(), 1u);
+    EXPECT_EQ(inventory[0]["gun"], "Pistol");
     const std::vector<Json> shots = ofKind("player.shot");
-    ASSERT_EQ(shots.size(), 10u);
+    ASSERT_EQ(shots.size(), 5u);
     std::set<std::string> hit;
     for (const Json& shot : shots) {
-        EXPECT_EQ(shot["weapon"], "Rifle");
+        EXPECT_EQ(shot["weapon"], "Pistol");
         if (shot.contains("hit")) {
             hit.insert(shot["hit"].get<std::string>());
         }
     }
-    // The rifleman who came out in front takes the shots on his body until he falls.
+    // The rifleman who came out in front takes the shots on his body: the third fells him.
     EXPECT_EQ(hit, (std::set<std::string>{"Soldier 1"}));
     EXPECT_EQ(ofKind("npc.died").size(), 1u);
     EXPECT_NE(result.out.find("kills 1 / 4"), std::string::npos) << result.out;
 
     const std::vector<Json> reloads = ofKind("player.reload");
     ASSERT_EQ(reloads.size(), 1u);
-    EXPECT_EQ(reloads[0]["magazine"], 20);
+    EXPECT_EQ(reloads[0]["magazine"], 7);
 
     std::vector<std::string> stances;
     for (const Json& e : ofKind("player.stance")) {
@@ -88,7 +93,8 @@ TEST_F(PlayerDriveTest, TheTimelineWalksLooksAimsFiresAndSwitchesViews) {
 
     const std::vector<Json> switches = ofKind("player.weaponSwitch");
     ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(switches[0]["weapon"], "Pistol");
+    // The pistol is the only gun carried: the next weapon is the knife.
+    EXPECT_EQ(switches[0]["weapon"], "Knife");
     EXPECT_TRUE(ofKind("camera.pose").empty());
 }
 

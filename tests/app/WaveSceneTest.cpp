@@ -17,6 +17,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/GamePlay.h"
 #include "kits/npc/CharacterDamage.h"
+#include "kits/npc/NpcAgent.h"
 #include "kits/tacticalai/EnemyHealth.h"
 
 namespace salvo::testing {
@@ -38,10 +39,15 @@ class WaveSceneTest : public ::testing::TestWithParam<int> {
     }
     ~WaveSceneTest() override { GameManager::resetForTests(); }
 
-    // Every enemy in play takes a deadly hit; returns how many fell.
+    // Every enemy in play takes a deadly hit (a friend of the player's side is spared); returns how many
+    // fell.
     int killEveryoneInPlay() {
         int fell = 0;
         for (const Ref<CharacterDamage>& soldier : engine.world().findObjectsOfType<CharacterDamage>()) {
+            const Ref<NpcAgent> agent = soldier->gameObject().getComponent<NpcAgent>();
+            if (agent && agent->factionNum == 1) {
+                continue;
+            }
             if (!soldier->dead()) {
                 soldier->Damage(1000.f);
                 ++fell;

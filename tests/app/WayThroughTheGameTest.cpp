@@ -2,13 +2,13 @@
 // started on the main menu and driven by a timeline:
 //
 // fixtures/journey/earn.json: Play; the wave mode's level 1; the armory, where the UMP-45 (gun 1) is shown
-// and its purchase refused for want of cash; the pistol taken into GamePlay_1 instead; the level won the way
-// the level tests win it (the cutscene, then the four riflemen); and the result panel's menu button, clicked
-// by frame since the finished level stops the clock.
+// and its purchase refused for want of cash; the pistol taken into GamePlay_1 instead (the gun in hand); the
+// level won the way the level tests win it (the cutscene, then the four riflemen); and the result panel's
+// menu button, clicked by frame since the finished level stops the clock.
 //
 // fixtures/journey/spend.json: the same way into the armory, where the UMP-45 is now bought with what the
-// level paid; into GamePlay_1, paused once play starts, and back to the menu by the pause panel's menu
-// button.
+// level paid; into GamePlay_1 with it in hand, paused once play starts, and back to the menu by the pause
+// panel's menu button.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -145,6 +145,8 @@ TEST(WayThroughTheGameTest, ALevelPaysForAGunTheNextRunBuysOnTheWayIntoTheLevelA
         EXPECT_EQ(kept.getInt("SelectedLevel", -1), 0);
     }
     ASSERT_GE(cashEarned, price) << "the level has to pay for the gun";
+    // The level's inventory put the gun taken from the armory in the player's hand.
+    EXPECT_EQ(lastOf(earn.trace, "combat.inventory")["gun"], "Pistol");
 
     const MenuRun spend = playFromTheMenu(dir, store, "spend.json", "1320");
     ASSERT_EQ(spend.result.exitCode, 0) << spend.result.err;
@@ -165,6 +167,8 @@ TEST(WayThroughTheGameTest, ALevelPaysForAGunTheNextRunBuysOnTheWayIntoTheLevelA
     EXPECT_GE(chosen, 0);
     EXPECT_GT(bought, chosen);
     EXPECT_GT(levelLoaded, bought);
+    // The gun bought is the gun taken in.
+    EXPECT_EQ(lastOf(spend.trace, "combat.inventory")["gun"], "SMG");
     const int paused = firstFrame(spend.trace, "object.activated", "object", "PauseDG");
     EXPECT_GT(paused, levelLoaded);
     EXPECT_GT(firstFrame(spend.trace, "scene.loading", "scene", "MainMenu"), paused);

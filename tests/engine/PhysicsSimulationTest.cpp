@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,48 @@ TEST_F(PhysicsSimulationTest, BodyAddedAtRunTimeFallsThenRestsOnTheFloor) {
     EXPECT_EQ(crate.getComponent<ContactLog>()->collisions, std::vector<std::string>{"Floor"});
     EXPECT_EQ(world.find("Floor")->getComponent<ContactLog>()->collisions, std::vector<std::string>{"Crate"});
     EXPECT_EQ(errors(), 0u);
+}
+
+// A ball dropped onto the floor comes back up to about bounciness squared of its drop (its speed off the
+// floor is bounciness times its speed onto it); without bounciness it stays down. A value out of range is
+// one error line and its nearest end.
+TEST_F(PhysicsSimulationTest, ABallBouncesBackUpByItsBounciness) {
+    floor();
+    struct Case {
+        float bounciness;
+        float lowestPeak;  // metres above the floor the ball climbs back to after the first contact
+        float highestPeak;
+        std::size_t errors;
+    };
+    const Case cases[] = {{0.f, 0.f, 0.02f, 0u}, {0.6f, 0.55f, 0.85f, 0u}, {1.5f, 1.7f, 2.3f, 1u}};
+    int n = 0;
+    for (const Case& c : cases) {
+        GameObject& ball = place("Ball " + std::to_string(n), {3.f * static_cast<float>(n), 2.2f, 0.f});
+        ++n;
+        add<SphereCollider>(ball).setRadius(0.2f);
+        add<Rigidbody>(ball).bounciness = c.bounciness;
+        const std::size_t errorsBefore = errors();
+        ball.setActive(true);
+        // The height of the ball's bottom above the floor each frame; after the lowest point of the first
+        // contact, the highest it climbs back to.
+        float lowest = 2.f;
+        bool landed = false;
+        float peak = 0.f;
+        for (int frame = 0; frame < 120; ++frame) {
+            engine.run(1);
+            const float y = ball.transform().position().y - 0.2f;
+            if (!landed && y <= lowest) {
+                lowest = y;
+                continue;
+            }
+            landed = true;
+            peak = std::max(peak, y);
+        }
+        EXPECT_LT(lowest, 0.05f) << c.bounciness << ": it reached the floor";
+        EXPECT_GE(peak, c.lowestPeak) << c.bounciness;
+        EXPECT_LE(peak, c.highestPeak) << c.bounciness;
+        EXPECT_EQ(errors() - errorsBefore, c.errors) << c.bounciness;
+    }
 }
 
 TEST_F(PhysicsSimulationTest, IgnoredPairNeverCollides) {
