@@ -49,6 +49,27 @@ class AIWatchPatrolTest : public AgentTest {
     Vector3 playerAt() const { return rig.player->transform().position(); }
     // A friendly agent (faction 1), which never takes the player for a target.
     static void friendly(AI& ai) { ai.factionNum = 1; }
+    // Loads the scene text into the world, starts it and waits up to a second for the scene's spawner to
+    // bring its first agent; null when none came.
+    AI* firstSpawnedFrom(const std::string& sceneText) {
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("salvo-spawner-" + std::to_string(getpid()) + ".json");
+        std::ofstream(file) << sceneText;
+        SceneLoadResult loaded = SceneManager::of(engine).loader().loadFile(file);
+        std::filesystem::remove(file);
+        EXPECT_TRUE(loaded.prototype) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
+        if (!loaded.prototype) {
+            return nullptr;
+        }
+        world.instantiate(*loaded.prototype);
+        start();
+        spawner = world.findObjectOfType<NPCSpawner>();
+        for (int frame = 0; frame < 60 && spawner && spawner->NPCs.empty(); ++frame) {
+            frames(1);
+        }
+        return spawner && spawner->NPCs.count() == 1 ? dynamic_cast<AI*>(spawner->NPCs[0].get()) : nullptr;
+    }
+    Ref<NPCSpawner> spawner;
 };
 
 TEST_F(AIWatchPatrolTest, AReEnabledAgentSpawnsAnewUnlessASpawnerOwnsIt) {
@@ -376,26 +397,15 @@ TEST_F(AIWatchPatrolTest, TwoFactionsFightUntilOneFalls) {
 // The kit's spawner with the real companion template: one copy, started once by the spawner, running to
 // the rally point and guarding it, off the spawner's list once dead.
 TEST_F(AIWatchPatrolTest, ASpawnersAgentRunsToItsRallyPointAndLeavesTheSpawnersListOnDeath) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("salvo-spawner-" + std::to_string(getpid()) + ".json");
-    std::ofstream(file) << R"({"objects": [
+    AI* const spawned = firstSpawnedFrom(R"({"objects": [
         {"id": "spawner", "name": "Spawner", "components": [{"type": "NPCSpawner", "fields": {
             "npcPrefab": "template:Companion", "spawnPoints": ["point"], "moveTo": "rally", "maxActive": 1,
             "totalSpawns": 1, "startDelay": 0.5}}],
          "children": [{"id": "point", "name": "Point", "position": [10, 0, 10]}]},
-        {"id": "rally", "name": "Rally", "position": [-8, 0, 10]}]})";
-    SceneLoadResult loaded = SceneManager::of(engine).loader().loadFile(file);
-    std::filesystem::remove(file);
-    ASSERT_TRUE(loaded.prototype) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
-    world.instantiate(*loaded.prototype);
-    start();
-    const Ref<NPCSpawner> spawner = world.findObjectOfType<NPCSpawner>();
-    for (int frame = 0; frame < 60 && spawner->NPCs.empty(); ++frame) {
-        frames(1);
-    }
-    ASSERT_EQ(spawner->NPCs.count(), 1);
+        {"id": "rally", "name": "Rally", "position": [-8, 0, 10]}]})");
+    ASSERT_NE(spawned, nullptr);
     const double spawnedAt = now();
-    auto& ai = dynamic_cast<AI&>(*spawner->NPCs[0]);
+    AI& ai = *spawned;
     EXPECT_EQ(ai.gameObject().name(), "Companion(Clone)");
     EXPECT_TRUE(ai.spawned);
     EXPECT_TRUE(ai.orderedMove);
@@ -416,9 +426,7 @@ TEST_F(AIWatchPatrolTest, ASpawnersAgentRunsToItsRallyPointAndLeavesTheSpawnersL
 }
 
 TEST_F(AIWatchPatrolTest, ASpawnersAgentGivenARouteRunsToItsFirstWaypointAndWalksOn) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("salvo-route-" + std::to_string(getpid()) + ".json");
-    std::ofstream(file) << R"({"objects": [
+    AI* const spawned = firstSpawnedFrom(R"({"objects": [
         {"id": "route", "name": "Route", "components": [{"type": "WaypointGroup", "fields": {
             "wayPoints": ["w1", "w2", "w3"]}}],
          "children": [{"id": "w1", "name": "W1", "position": [6, 0, 10]},
@@ -427,18 +435,9 @@ TEST_F(AIWatchPatrolTest, ASpawnersAgentGivenARouteRunsToItsFirstWaypointAndWalk
         {"id": "spawner", "name": "Spawner", "components": [{"type": "NPCSpawner", "fields": {
             "npcPrefab": "template:Companion", "spawnPoints": ["point"], "waypointGroup": "route",
             "maxActive": 1, "totalSpawns": 1, "startDelay": 0.5}}],
-         "children": [{"id": "point", "name": "Point", "position": [10, 0, 10]}]}]})";
-    SceneLoadResult loaded = SceneManager::of(engine).loader().loadFile(file);
-    std::filesystem::remove(file);
-    ASSERT_TRUE(loaded.prototype) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
-    world.instantiate(*loaded.prototype);
-    start();
-    const Ref<NPCSpawner> spawner = world.findObjectOfType<NPCSpawner>();
-    for (int frame = 0; frame < 60 && spawner->NPCs.empty(); ++frame) {
-        frames(1);
-    }
-    ASSERT_EQ(spawner->NPCs.count(), 1);
-    auto& ai = dynamic_cast<AI&>(*spawner->NPCs[0]);
+         "children": [{"id": "point", "name": "Point", "position": [10, 0, 10]}]}]})");
+    ASSERT_NE(spawned, nullptr);
+    AI& ai = *spawned;
     EXPECT_FALSE(ai.orderedMove) << "no ordered move holds it at its spawn point";
     EXPECT_FALSE(ai.walkOnPatrol);
     const Ref<WaypointGroup> group = ai.waypointGroup;
