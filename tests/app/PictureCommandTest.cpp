@@ -14,11 +14,6 @@
 namespace salvo::testing {
 namespace {
 
-// The timeline the README's picture is drawn with: one perception pass for three agents at 2 s (one sees the
-// player, one is behind the north wall, one has him in its rear blind zone), and the companion sent behind
-// the north wall.
-const std::string DemoInput = SALVO_TEST_DIR "/../docs/agents-demo-input.json";
-
 std::string slurp(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
@@ -28,14 +23,15 @@ std::string slurp(const std::string& file) {
 
 TEST(PictureCommandTest, DrawsTheAgentsAtTheMomentAndTheSvgIsTheSameEveryRun) {
     const TempDir dir;
-    std::vector<std::string> args = {"picture", "AgentsDemo", "--at",    "3",     "--store",
-                                     "",        "--input",    DemoInput, "--out", dir.file("first.svg")};
+    // The README's picture: the agents on their own routines, 3 s in.
+    std::vector<std::string> args = {"picture", "AgentsDemo", "--at",  "3",
+                                     "--store", "",           "--out", dir.file("first.svg")};
     const CommandResult first = runSalvo(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_NE(first.out.find("scene AgentsDemo | scenes loaded 1 | frames 181 |"), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("picture " + dir.file("first.svg") +
-                             " | at 3.017 s | agents 5 | seen 1 | blocked 2 | untested 0\n"),
+                             " | at 3.017 s | agents 4 | seen 1 | blocked 3 | untested 0\n"),
               std::string::npos)
         << first.out;
     args.back() = dir.file("second.svg");
@@ -44,14 +40,21 @@ TEST(PictureCommandTest, DrawsTheAgentsAtTheMomentAndTheSvgIsTheSameEveryRun) {
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(svg, slurp(dir.file("second.svg")));
 
-    // Before any pass, as the scene loaded: targets given, none tested.
+    // Within a second of spawning: the registry has given each agent the player, but its passes do not
+    // look yet. As the scene loaded, nobody had a target.
+    const CommandResult early =
+        runSalvo({"picture", "AgentsDemo", "--at", "1", "--store", "", "--out", dir.file("early.png")});
+    ASSERT_EQ(early.exitCode, 0) << early.err;
+    EXPECT_NE(early.out.find("| at 1.000 s | agents 4 | seen 0 | blocked 0 | untested 4\n"),
+              std::string::npos)
+        << early.out;
     const CommandResult loaded =
-        runSalvo({"picture", "AgentsDemo", "--at", "0", "--store", "", "--out", dir.file("loaded.png")});
+        runSalvo({"picture", "AgentsDemo", "--at", "0", "--store", "", "--out", dir.file("loaded.svg")});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    EXPECT_NE(loaded.out.find("| at 0.000 s | agents 5 | seen 0 | blocked 0 | untested 3\n"),
+    EXPECT_NE(loaded.out.find("| at 0.000 s | agents 4 | seen 0 | blocked 0 | untested 0\n"),
               std::string::npos)
         << loaded.out;
-    std::ifstream png(dir.file("loaded.png"), std::ios::binary);
+    std::ifstream png(dir.file("early.png"), std::ios::binary);
     char signature[8] = {};
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");

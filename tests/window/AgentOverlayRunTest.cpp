@@ -1,7 +1,7 @@
-// The window's overlay draws the agents' sight lines: on "AgentsDemo", after the perception pass the
-// README's timeline makes at 2 s, the soldier in view's line is green and the one behind the north wall's
-// red, seen from the player's eyes; without the overlay neither colour is drawn. Run on a virtual display
-// (xvfb-run, Mesa's software OpenGL), as the other window runs.
+// The window's overlay draws the agents' sight lines: on "AgentsDemo", once the agents' own watch and
+// patrol passes have looked for the player, the soldier in view's line is green and those of the soldiers
+// behind the north wall red, seen from the player's eyes; without the overlay neither colour is drawn. Run on
+// a virtual display (xvfb-run, Mesa's software OpenGL), as the other window runs.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -30,9 +30,9 @@ class AgentOverlayRun : public ::testing::Test {
         const std::string command =
             std::string(
                 "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x720x24' ") +
-            SALVO_BINARY + " window AgentsDemo --frames 150 --unpaced --silent --store '' --input " +
-            SALVO_TEST_DIR "/../docs/agents-demo-input.json --screenshot " + file.string() +
-            (overlay ? " --overlay" : "") + " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+            SALVO_BINARY + " window AgentsDemo --frames 150 --unpaced --silent --store '' --screenshot " +
+            file.string() + (overlay ? " --overlay" : "") + " >" + (dir_ / "out").string() + " 2>" +
+            (dir_ / "err").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
