@@ -44,6 +44,9 @@ class SlotPool {
         const Slot& slot = slots_[id.index];
         return slot.generation == id.generation ? &slot.value : nullptr;
     }
+    bool contains(Id id) const {
+        return id.index < slots_.size() && slots_[id.index].generation == id.generation;
+    }
     // The thing in a live slot, by the index of its id (for an owner that already checked it).
     T& at(std::uint32_t index) { return slots_[index].value; }
     const T& at(std::uint32_t index) const { return slots_[index].value; }
