@@ -301,9 +301,12 @@ YardOutcome crateYard(PhysicsSystem::Walks walks) {
     ground.setActive(true);
     std::vector<ObjectRef> posts;
     const auto post = [&](int i) {
+        // Seven to a row.
+        const int row = i / 7;
+        const int column = i % 7;
         GameObject& object =
             placed("Post" + std::to_string(i),
-                   {-3.f + 0.9f * static_cast<float>(i % 7), 0.5f, -1.f + 0.8f * static_cast<float>(i / 7)});
+                   {-3.f + 0.9f * static_cast<float>(column), 0.5f, -1.f + 0.8f * static_cast<float>(row)});
         object.addComponent<BoxCollider>()->setSize({0.4f, 1.f, 0.4f});
         object.setActive(true);
         posts.push_back(object.ref());
