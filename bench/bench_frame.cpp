@@ -93,9 +93,12 @@ void BM_FrameOfIdleObjects(benchmark::State& state) {
         object.addComponent<Idle>();
         object.setActive(true);
     }
-    // The first frames take the colliders in and run every start hook; the measured ones are steady.
-    engine.step();
-    engine.step();
+    // The first frames take the colliders in and run every start hook, and Bullet rebalances its
+    // broadphase tree of resting objects over its first couple of hundred steps after they join (about
+    // 50 us a step here: a one-off price of a scene load); the measured frames are the steady ones after.
+    for (int frame = 0; frame < 300; ++frame) {
+        engine.step();
+    }
     for (auto _ : state) {
         engine.step();
     }

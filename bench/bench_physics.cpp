@@ -267,7 +267,12 @@ Vector3 idlePosition(int i) {
     return {IdleSpacing * static_cast<float>(column), 0.5f, IdleSpacing * static_cast<float>(row)};
 }
 
-// The idle scene in an engine with the physics system, after its first frame; empty for count 0.
+// Bullet rebalances its broadphase tree of resting objects over its first couple of hundred steps after
+// they join (about 50 us a step for 10,000 of them: a one-off price of a scene load). The idle benchmarks
+// measure the frames after it, whatever number of iterations the library picks.
+constexpr int SettlingFrames = 300;
+
+// The idle scene in an engine with the physics system, after it has settled; empty for count 0.
 class IdleScene {
   public:
     explicit IdleScene(int count) : engine_(benchSettings()) {
@@ -283,7 +288,9 @@ class IdleScene {
             object.addComponent<Idle>();
             object.setActive(true);
         }
-        engine_.step();
+        for (int frame = 0; frame < SettlingFrames; ++frame) {
+            engine_.step();
+        }
     }
 
     Engine& engine() { return engine_; }
@@ -341,7 +348,9 @@ void BM_PhysicsStepOfTenThousandBoxesInBareBullet(benchmark::State& state) {
         objects.push_back(std::move(object));
     }
     const btScalar step(PhysicsSystem::FixedStep);
-    world.stepSimulation(step, 0, step);
+    for (int frame = 0; frame < SettlingFrames; ++frame) {
+        world.stepSimulation(step, 0, step);
+    }
     for (auto _ : state) {
         world.stepSimulation(step, 0, step);
     }

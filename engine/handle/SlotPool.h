@@ -34,12 +34,18 @@ class SlotPool {
 
     // The thing the id names; null when it is gone, was never here, or the id is empty.
     T* find(Id id) { return const_cast<T*>(std::as_const(*this).find(id)); }
+    // A slot's generation is never 0 and, while the slot is free, is the one its next tenant will get:
+    // no id handed out matches a free slot, so the generation alone tells a live thing (a hot lookup,
+    // for every hook call and routine resume).
     const T* find(Id id) const {
-        if (id.generation == 0 || id.index >= slots_.size()) {
+        if (id.index >= slots_.size()) {
             return nullptr;
         }
         const Slot& slot = slots_[id.index];
-        return slot.live && slot.generation == id.generation ? &slot.value : nullptr;
+        return slot.generation == id.generation ? &slot.value : nullptr;
+    }
+    bool contains(Id id) const {
+        return id.index < slots_.size() && slots_[id.index].generation == id.generation;
     }
     // The thing in a live slot, by the index of its id (for an owner that already checked it).
     T& at(std::uint32_t index) { return slots_[index].value; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
@@ -68,7 +69,142 @@ ColliderShape desiredShape(const Collider& collider, const ColliderEntry& entry,
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(engine.world()) {
+// Bullet's world, stepped exactly as Bullet steps it, without its walks over every collision object.
+//
+// Each step Bullet walks all its collision objects four times (saving kinematic state, updating bounds,
+// numbering the simulation islands and storing them). For scenery (a static collider that is not part of
+// a body, put to rest for good when it joins) every one of those visits does nothing that is ever read:
+// it is not a rigid body, it is not active so its bounds are not updated, and as a static object it takes
+// no island number (the tag it is given is the -1 it already has; its companion id and hit fraction are
+// read only for bodies and by continuous collision dispatch, which is not used). A level's scenery is most
+// of its colliders, and walking it cost a frame more than everything else, so these walks visit only the
+// other objects, in the order of Bullet's own array (which still holds the scenery, so that every index
+// and order Bullet derives from it stays as it was). Scenery stays in the broadphase, where rays, sweeps,
+// overlaps and pairs find it as before.
+class SceneryWorld final : public btDiscreteDynamicsWorld {
+  public:
+    SceneryWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* configuration, bool pastScenery)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), pastScenery_(pastScenery) {
+        if (!pastScenery_) {
+            return;
+        }
+        // Made and freed as the base makes and frees its own.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        void* memory = btAlignedAlloc(sizeof(Islands), 16);
+        m_islandManager = new (memory) Islands(*this);
+    }
+
+    // A static collider at rest for good, which stays static and resting until it is removed.
+    void addScenery(btCollisionObject* object, int group, int mask) {
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+        others_.push_back(object);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        forget(object);
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        forget(body);
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+
+    // btCollisionWorld::updateAabbs over the objects that are not scenery.
+    void updateAabbs() override {
+        if (!pastScenery_ || m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        for (btCollisionObject* object : others()) {
+            if (object->isActive()) {
+                updateSingleAabb(object);
+            }
+        }
+    }
+
+  protected:
+    // btDiscreteDynamicsWorld::saveKinematicState over the objects that are not scenery.
+    void saveKinematicState(btScalar timeStep) override {
+        if (!pastScenery_) {
+            btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+            return;
+        }
+        for (btCollisionObject* object : others()) {
+            btRigidBody* body = btRigidBody::upcast(object);
+            if (body != nullptr && body->getActivationState() != ISLAND_SLEEPING &&
+                body->isKinematicObject()) {
+                body->saveKinematicState(timeStep);
+            }
+        }
+    }
+
+  private:
+    // btSimulationIslandManager's numbering and storing of islands over the objects that are not scenery;
+    // an island element keeps the object's index in Bullet's array, as Bullet's own does.
+    class Islands final : public btSimulationIslandManager {
+      public:
+        explicit Islands(SceneryWorld& world) : world_(world) {}
+
+        void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+            int index = 0;
+            for (btCollisionObject* object : world_.others()) {
+                if (!object->isStaticOrKinematicObject()) {
+                    object->setIslandTag(index++);
+                }
+                object->setCompanionId(-1);
+                object->setHitFraction(btScalar(1));
+            }
+            initUnionFind(index);
+            findUnions(dispatcher, world);
+        }
+
+        void storeIslandActivationState(btCollisionWorld* /*world*/) override {
+            int index = 0;
+            for (btCollisionObject* object : world_.others()) {
+                if (!object->isStaticOrKinematicObject()) {
+                    object->setIslandTag(getUnionFind().find(index));
+                    getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+                    object->setCompanionId(-1);
+                    ++index;
+                } else {
+                    object->setIslandTag(-1);
+                    object->setCompanionId(-2);
+                }
+            }
+        }
+
+      private:
+        SceneryWorld& world_;
+    };
+
+    void forget(btCollisionObject* object) {
+        if (const auto at = std::find(others_.begin(), others_.end(), object); at != others_.end()) {
+            others_.erase(at);
+        }
+    }
+
+    // The objects that are not scenery, in the order of Bullet's array. Removing any object moves the last
+    // one into its place there: the order is checked, and mended, whenever a walk needs it.
+    const std::vector<btCollisionObject*>& others() {
+        const auto arrayOrder = [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        };
+        if (!std::is_sorted(others_.begin(), others_.end(), arrayOrder)) {
+            std::sort(others_.begin(), others_.end(), arrayOrder);
+        }
+        return others_;
+    }
+
+    const bool pastScenery_;
+    std::vector<btCollisionObject*> others_;
+};
+
+PhysicsSystem::PhysicsSystem(Engine& engine, Walks walks) : engine_(engine), world_(engine.world()) {
     filter_ = std::make_unique<CollisionFilter>(world_, [this](ObjectId id) { return entryOf(id); });
     contacts_ = std::make_unique<ContactTracker>();
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -76,8 +212,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(engine.wo
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    bullet_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        configuration_.get());
+    bullet_ = std::make_unique<SceneryWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             configuration_.get(), walks == Walks::PastScenery);
     bullet_->setGravity(btVector3(0, -Gravity, 0));
     // Static colliders are moved by hand when their objects move; only active objects need new bounds.
     bullet_->setForceUpdateAllAabbs(false);
@@ -433,11 +569,15 @@ void PhysicsSystem::addStandalone(ObjectEntry& entry, ColliderEntry& collider, c
     object->setRestitution(1);
     collider.proxy = {&entry, &collider};
     object->setUserPointer(&collider.proxy);
-    bullet_->addCollisionObject(object.get(), groupOf(entry.layer), -1);
     // Scenery rests (Bullet skips pairs where both sides rest); a part of a body stays awake, so that
-    // its trigger meets resting scenery.
-    object->forceActivationState(filter_->bodyRoot(entry) != nullptr ? DISABLE_DEACTIVATION
-                                                                     : ISLAND_SLEEPING);
+    // its trigger meets resting scenery. Joining Bullet's world does not look at the activation state.
+    const bool scenery = filter_->bodyRoot(entry) == nullptr;
+    object->forceActivationState(scenery ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    if (scenery) {
+        bullet_->addScenery(object.get(), groupOf(entry.layer), -1);
+    } else {
+        bullet_->addCollisionObject(object.get(), groupOf(entry.layer), -1);
+    }
     collider.object = std::move(object);
 }
 

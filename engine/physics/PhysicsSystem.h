@@ -42,7 +42,6 @@ class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btConstraintSolver;
-class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btRigidBody;
 class btTransform;
@@ -56,6 +55,7 @@ class ContactTracker;
 class Engine;
 class GameObject;
 class Rigidbody;
+class SceneryWorld;
 class World;
 struct ColliderEntry;
 struct ContactStart;
@@ -69,7 +69,12 @@ class PhysicsSystem : public EngineSystem, private ObjectWatcher {
     static constexpr float MaxDistance = 100000.f;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-    explicit PhysicsSystem(Engine& engine);
+    // How a step walks Bullet's collision objects: past the scenery (a static collider not part of a
+    // body), whose visits change nothing, or over every object with Bullet's own code. Both give the same
+    // results, bit for bit; the second is there to show it.
+    enum class Walks { PastScenery, BulletsOwn };
+
+    explicit PhysicsSystem(Engine& engine, Walks walks = Walks::PastScenery);
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
     ~PhysicsSystem() override;
@@ -153,7 +158,7 @@ class PhysicsSystem : public EngineSystem, private ObjectWatcher {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> bullet_;
+    std::unique_ptr<SceneryWorld> bullet_;
     // In the order objects joined, so that every run walks them alike.
     std::vector<std::unique_ptr<ObjectEntry>> entries_;
     std::unordered_map<std::uint32_t, ObjectEntry*> byObject_;

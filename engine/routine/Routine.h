@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "engine/core/Clock.h"
+#include "engine/handle/Ids.h"
 
 namespace salvo {
 
@@ -45,11 +46,27 @@ class Routine {
         RoutineHandle child;     // Routine: resume once this one has ended
     };
 
+    // Where a started routine is (the scheduler's bookkeeping).
+    enum class State : std::uint8_t {
+        Suspended,  // waiting for its wait to end (or for its first step)
+        Running,    // its own code is on the stack
+        Stopping,   // stopped while running: destroyed the moment it suspends
+        Ended,      // returned or threw in its step: destroyed once the step is over
+    };
+
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         const Clock* clock = nullptr;  // the scheduler's
         RoutineHandle self;
         Wait wait;
+        // The scheduler's record of the routine, kept in its own frame: resuming a routine touches the
+        // frame anyway, so a pass reads and writes nothing else of it.
+        ComponentId owner;
+        RoutineHandle waiter;     // a routine waiting for this one to end
+        std::uint64_t order = 0;  // start order, from 1
+        std::uint32_t name = 0;   // in the scheduler's names
+        State state = State::Suspended;
+        bool timed = false;  // its seconds wait is in the time queue
         std::exception_ptr error;
 
         Routine get_return_object() {
@@ -57,8 +74,14 @@ class Routine {
         }
         // The scheduler runs the first step itself when the routine is started.
         std::suspend_always initial_suspend() noexcept { return {}; }
-        // Kept suspended at the end so the scheduler sees it finished and destroys it.
-        std::suspend_always final_suspend() noexcept { return {}; }
+        // Kept suspended at the end so the scheduler sees it finished and destroys it. Marked here, so that
+        // one look at the state after a step tells whether anything but a wait happened.
+        std::suspend_always final_suspend() noexcept {
+            if (state == State::Running) {
+                state = State::Ended;
+            }
+            return {};
+        }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
@@ -68,17 +91,19 @@ class Routine {
             void await_suspend(std::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
-        // Inline: a routine waiting frame after frame does this on every resume.
+        // Inline: a routine waiting frame after frame does this on every resume. Only the fields of the
+        // wait's kind are read, so only those are written.
         Awaiter await_transform(NextFrame) {
-            wait = {Wait::Kind::Frame, clock->frameCount() + 1, 0.0, {}};
+            wait.kind = Wait::Kind::Frame;
+            wait.frame = clock->frameCount() + 1;
             return {false};
         }
         Awaiter await_transform(WaitSeconds request) {
             if (!(request.seconds > 0.0)) {
-                wait = {Wait::Kind::Frame, clock->frameCount() + 1, 0.0, {}};
-            } else {
-                wait = {Wait::Kind::Seconds, 0, clock->time() + request.seconds, {}};
+                return await_transform(NextFrame{});
             }
+            wait.kind = Wait::Kind::Seconds;
+            wait.until = clock->time() + request.seconds;
             return {false};
         }
         Awaiter await_transform(RoutineHandle child);

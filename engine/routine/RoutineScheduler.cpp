@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Clock.h"
 
@@ -12,6 +13,10 @@ namespace {
 // come out as they were started.
 bool later(const auto& a, const auto& b) {
     return a.until != b.until ? a.until > b.until : a.order > b.order;
+}
+
+bool startedBefore(const auto& a, const auto& b) {
+    return a.order < b.order;
 }
 
 bool startedAfter(const auto& a, const auto& b) {
@@ -26,9 +31,9 @@ constexpr std::size_t StaleTimedLimit = 64;
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
-    entries_.forEach([](Entry& entry) {
-        if (entry.frame) {
-            entry.frame.destroy();
+    frames_.forEach([](Routine::Handle& frame) {
+        if (frame) {
+            frame.destroy();
         }
     });
 }
@@ -39,15 +44,20 @@ RoutineHandle RoutineScheduler::start(ComponentId owner, Routine routine, std::s
     return handle;
 }
 
+inline RoutineScheduler::Record* RoutineScheduler::find(RoutineHandle handle) const {
+    const Routine::Handle* frame = frames_.find(handle);
+    return frame != nullptr ? &frame->promise() : nullptr;
+}
+
 void RoutineScheduler::runFirstStep(RoutineHandle handle) {
-    if (running(handle) && entries_.at(handle).state == State::Suspended) {
-        step(handle);
+    if (const Record* record = find(handle); record != nullptr && record->state == State::Suspended) {
+        step<false>(handle, frames_.at(handle));
     }
 }
 
 void RoutineScheduler::noteWaiter(RoutineHandle child, RoutineHandle waiter) {
     if (running(child)) {
-        entries_.at(child).waiter = waiter;
+        find(child)->waiter = waiter;
     }
 }
 
@@ -65,55 +75,56 @@ RoutineHandle RoutineScheduler::adopt(ComponentId owner, Routine routine, std::s
         return {};
     }
     const std::uint32_t named = nameIndex(std::move(name));
-    const RoutineHandle handle = entries_.acquire();
-    Entry& entry = entries_.at(handle);
-    entry.frame = routine.release();
-    entry.frame.promise().scheduler = this;
-    entry.frame.promise().clock = &clock_;
-    entry.frame.promise().self = handle;
-    entry.owner = owner;
-    entry.name = named;
-    entry.order = nextOrder_++;
+    const RoutineHandle handle = frames_.acquire();
+    const Routine::Handle frame = routine.release();
+    frames_.at(handle) = frame;
+    Record& record = frame.promise();
+    record.scheduler = this;
+    record.clock = &clock_;
+    record.self = handle;
+    record.owner = owner;
+    record.name = named;
+    record.order = nextOrder_++;
     // Not stepped yet: a pass would run its first step if its owner does not.
-    wake(handle);
+    wake(handle, record);
     return handle;
 }
 
 bool RoutineScheduler::running(RoutineHandle handle) const {
-    const Entry* entry = entries_.find(handle);
-    return entry != nullptr && entry->state != State::Stopping;
+    const Record* record = find(handle);
+    return record != nullptr && record->state != State::Stopping;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
     if (!running(handle)) {
         return;
     }
-    Entry& entry = entries_.at(handle);
-    const RoutineHandle waiter = entry.waiter;
-    if (entry.state == State::Running) {
+    Record& record = *find(handle);
+    const RoutineHandle waiter = record.waiter;
+    if (record.state == State::Running) {
         // Its own code is on the stack: it is destroyed as soon as it suspends (see step).
-        entry.state = State::Stopping;
+        record.state = State::Stopping;
     } else {
         finish(handle);
     }
     // A routine waiting for this one goes on at its turn, which may still come in this pass.
     if (running(waiter)) {
-        wake(waiter);
+        wake(waiter, *find(waiter));
     }
 }
 
 void RoutineScheduler::finish(RoutineHandle handle) {
-    if (entries_.at(handle).timed) {
+    if (find(handle)->timed) {
         ++staleTimed_;
     }
-    const Entry ended = entries_.release(handle);
+    const Routine::Handle ended = frames_.release(handle);
     // Destroyed last, with its slot already free: a local's destructor in the frame may start or stop
     // other routines.
-    ended.frame.destroy();
+    ended.destroy();
 }
 
-inline bool RoutineScheduler::due(const Entry& entry) const {
-    const Routine::Wait& wait = entry.frame.promise().wait;
+inline bool RoutineScheduler::due(const Record& record) const {
+    const Routine::Wait& wait = record.wait;
     switch (wait.kind) {
         case Routine::Wait::Kind::None:
             return true;
@@ -127,108 +138,127 @@ inline bool RoutineScheduler::due(const Entry& entry) const {
     return true;
 }
 
-inline void RoutineScheduler::enqueue(RoutineHandle handle, Entry& entry) {
-    const Routine::Wait& wait = entry.frame.promise().wait;
+inline void RoutineScheduler::enqueue(RoutineHandle handle, Record& record) {
+    const Routine::Wait& wait = record.wait;
     switch (wait.kind) {
         case Routine::Wait::Kind::Frame:
             // Every next-frame wait filed in a frame ends on the frame after it: the list is in frame
             // order, and where this frame's part begins is all a pass needs to know.
-            if (frameStartFrame_ != clock_.frameCount()) {
+            if (frameStartFrame_ != clock_.frameCount()) [[unlikely]] {
                 frameStartFrame_ = clock_.frameCount();
                 frameStart_ = nextFrame_.size();
             }
-            nextFrameInOrder_ = nextFrameInOrder_ && entry.order > lastFiledOrder_;
-            lastFiledOrder_ = entry.order;
-            nextFrame_.push_back(handle);
+            nextFrameInOrder_ = nextFrameInOrder_ && record.order > lastFiledOrder_;
+            lastFiledOrder_ = record.order;
+            nextFrame_.push_back({record.order, handle});
             return;  // never due in the frame it was filed
         case Routine::Wait::Kind::Seconds:
-            entry.timed = true;
-            timed_.push_back({wait.until, entry.order, handle});
+            record.timed = true;
+            timed_.push_back({wait.until, record.order, handle});
             std::push_heap(timed_.begin(), timed_.end(), later<Timed, Timed>);
             break;
         case Routine::Wait::Kind::None:
-            woken_.push_back(handle);
+            woken_.push_back({record.order, handle});
             break;
         case Routine::Wait::Kind::Routine:
             return;  // woken when the child ends
     }
-    if (due(entry)) {
+    if (due(record)) {
         // A seconds wait too short to move scaled time on: due at its turn in this very pass.
-        noteDueInPass(handle, entry);
+        noteDueInPass(handle, record);
     }
 }
 
-void RoutineScheduler::wake(RoutineHandle handle) {
-    woken_.push_back(handle);
-    noteDueInPass(handle, entries_.at(handle));
+void RoutineScheduler::wake(RoutineHandle handle, const Record& record) {
+    woken_.push_back({record.order, handle});
+    noteDueInPass(handle, record);
 }
 
-void RoutineScheduler::noteDueInPass(RoutineHandle handle, const Entry& entry) {
-    if (inPass_ && entry.order > passAt_ && entry.order < passEnd_) {
-        lateDue_.push_back({entry.order, handle});
-        std::push_heap(lateDue_.begin(), lateDue_.end(), startedAfter<LateDue, LateDue>);
+void RoutineScheduler::noteDueInPass(RoutineHandle handle, const Record& record) {
+    if (inPass_ && record.order > passAt_ && record.order < passEnd_) {
+        lateDue_.push_back({record.order, handle});
+        std::push_heap(lateDue_.begin(), lateDue_.end(), startedAfter<Filed, Filed>);
     }
 }
 
-void RoutineScheduler::step(RoutineHandle handle) {
-    Routine::Handle frame = entries_.at(handle).frame;
-    entries_.at(handle).state = State::Running;
+// The frame outlives its own resume: a routine stopped while it runs is only marked, and one that ended
+// stays suspended at its end until it is destroyed here. In a pass, whatever is filed in the next-frame
+// list is this frame's part of it (gatherDue made it so).
+template <bool InPass>
+inline void RoutineScheduler::step(RoutineHandle handle, Routine::Handle frame) {
+    Record& record = frame.promise();
+    record.state = State::Running;
     frame.resume();
-    // The pool may have grown while the routine ran; look the entry up again rather than keep a reference.
-    Entry& entry = entries_.at(handle);
-    const bool stopped = entry.state == State::Stopping;
-    entry.state = State::Suspended;
-    if (!frame.done() && !stopped && !frame.promise().error) {
-        enqueue(handle, entry);
+    if (record.state != State::Running) [[unlikely]] {
+        endStep(handle, frame);
         return;
     }
-    std::exception_ptr error = frame.promise().error;
-    const ComponentId owner = entry.owner;
-    const std::string name = names_[entry.name];  // a copy: ending the frame may name new routines
-    const RoutineHandle waiter = entry.waiter;
+    record.state = State::Suspended;
+    // The common wait, filed here; every other goes through enqueue.
+    if (record.wait.kind == Routine::Wait::Kind::Frame && (InPass || frameStartFrame_ == clock_.frameCount()))
+        [[likely]] {
+        nextFrameInOrder_ = nextFrameInOrder_ & (record.order > lastFiledOrder_);
+        lastFiledOrder_ = record.order;
+        nextFrame_.push_back({record.order, handle});
+        return;
+    }
+    enqueue(handle, record);
+}
+
+// A step that ended the routine: it returned, threw, or was stopped while it ran.
+void RoutineScheduler::endStep(RoutineHandle handle, Routine::Handle frame) {
+    Record& record = frame.promise();
+    const bool stopped = record.state == State::Stopping;
+    record.state = State::Suspended;
+    if (!frame.done() && !stopped && !record.error) {
+        enqueue(handle, record);
+        return;
+    }
+    std::exception_ptr error = record.error;
+    const ComponentId owner = record.owner;
+    const std::string name = names_[record.name];  // a copy: ending the frame may name new routines
+    const RoutineHandle waiter = record.waiter;
     finish(handle);
     if (error && onError_) {
         onError_(owner, name, error);
     }
     // A parent waiting for this routine goes on in the same frame, as if the child's end were its own.
     if (!stopped && running(waiter)) {
-        const Entry& parent = entries_.at(waiter);
-        if (parent.state == State::Suspended &&
-            parent.frame.promise().wait.kind == Routine::Wait::Kind::Routine) {
-            step(waiter);
+        const Record& parent = *find(waiter);
+        if (parent.state == State::Suspended && parent.wait.kind == Routine::Wait::Kind::Routine) {
+            step<false>(waiter, frames_.at(waiter));
         }
     }
 }
 
 void RoutineScheduler::dropStaleTimed() {
-    std::erase_if(timed_, [this](const Timed& item) { return entries_.find(item.handle) == nullptr; });
+    std::erase_if(timed_, [this](const Timed& item) { return find(item.handle) == nullptr; });
     std::make_heap(timed_.begin(), timed_.end(), later<Timed, Timed>);
     staleTimed_ = 0;
 }
 
-std::uint64_t RoutineScheduler::orderOf(RoutineHandle handle) const {
-    const Entry* entry = entries_.find(handle);
-    return entry != nullptr ? entry->order : 0;
-}
-
+// The due routines, in start order: the next-frame waits filed before this frame (those filed in it stay
+// for the next), the seconds waits that have ended and the routines woken since the last pass. Each part
+// is put in start order on its own (the next-frame part mostly is already), then the parts are merged.
 void RoutineScheduler::gatherDue() {
-    // The next-frame waits filed before this frame are due; those filed in it stay for the next.
     due_.swap(nextFrame_);
     nextFrame_.clear();
     const bool inOrder = nextFrameInOrder_;
     if (frameStartFrame_ == clock_.frameCount()) {
         nextFrame_.assign(due_.begin() + static_cast<std::ptrdiff_t>(frameStart_), due_.end());
         due_.resize(frameStart_);
-        frameStart_ = 0;
-    } else {
-        frameStartFrame_ = -1;
     }
+    // Whatever is left was filed in this frame, and so is whatever the pass files.
+    frameStartFrame_ = clock_.frameCount();
+    frameStart_ = 0;
     // What stays was filed after everything in the due list.
-    nextFrameInOrder_ = std::is_sorted(nextFrame_.begin(), nextFrame_.end(),
-                                       [this](auto a, auto b) { return orderOf(a) < orderOf(b); });
-    lastFiledOrder_ = nextFrame_.empty() ? 0 : orderOf(nextFrame_.back());
+    nextFrameInOrder_ = std::is_sorted(nextFrame_.begin(), nextFrame_.end(), startedBefore<Filed, Filed>);
+    lastFiledOrder_ = nextFrame_.empty() ? 0 : nextFrame_.back().order;
+    if (!inOrder) {
+        std::sort(due_.begin(), due_.end(), startedBefore<Filed, Filed>);
+    }
 
-    bool extra = false;
+    gathered_.clear();
     if (staleTimed_ > StaleTimedLimit && staleTimed_ * 2 > timed_.size()) {
         dropStaleTimed();
     }
@@ -236,40 +266,46 @@ void RoutineScheduler::gatherDue() {
         std::pop_heap(timed_.begin(), timed_.end(), later<Timed, Timed>);
         const Timed item = timed_.back();
         timed_.pop_back();
-        if (Entry* entry = entries_.find(item.handle)) {
-            entry->timed = false;
-            due_.push_back(item.handle);
-            extra = true;
+        if (Record* record = find(item.handle)) {
+            record->timed = false;
+            gathered_.push_back({item.order, item.handle});
         } else if (staleTimed_ > 0) {
             --staleTimed_;
         }
     }
-    if (!woken_.empty()) {
-        due_.insert(due_.end(), woken_.begin(), woken_.end());
-        woken_.clear();
-        extra = true;
+    const std::size_t timedCount = gathered_.size();
+    gathered_.insert(gathered_.end(), woken_.begin(), woken_.end());
+    woken_.clear();
+    plainDue_ = gathered_.empty();
+    if (plainDue_) {
+        return;
     }
-    if (!inOrder || extra) {
-        // Ended routines (order 0) sort first and are passed over; a routine in two queues is looked at once,
-        // so equal orders need no stable order.
-        std::sort(due_.begin(), due_.end(), [this](auto a, auto b) { return orderOf(a) < orderOf(b); });
+    // The seconds waits came out by time; the woken ones mostly in start order.
+    const auto wokenBegin = gathered_.begin() + static_cast<std::ptrdiff_t>(timedCount);
+    std::sort(gathered_.begin(), wokenBegin, startedBefore<Filed, Filed>);
+    if (!std::is_sorted(wokenBegin, gathered_.end(), startedBefore<Filed, Filed>)) {
+        std::sort(wokenBegin, gathered_.end(), startedBefore<Filed, Filed>);
     }
+    merged_.clear();
+    std::merge(gathered_.begin(), wokenBegin, wokenBegin, gathered_.end(), std::back_inserter(merged_),
+               startedBefore<Filed, Filed>);
+    // A routine in two queues comes up twice, one after the other; the pass looks at it once.
+    gathered_.clear();
+    std::merge(due_.begin(), due_.end(), merged_.begin(), merged_.end(), std::back_inserter(gathered_),
+               startedBefore<Filed, Filed>);
+    due_.swap(gathered_);
 }
 
 // The next routine in start order, from the due list (from `next` on) or from those that came due on the
 // way; empty when both are done.
-RoutineHandle RoutineScheduler::takeEarlier(std::size_t& next) {
-    const Entry* head = nullptr;
-    while (next < due_.size() && (head = entries_.find(due_[next])) == nullptr) {
-        ++next;  // ended since it was filed
-    }
-    if (!lateDue_.empty() && (next == due_.size() || lateDue_.front().order < head->order)) {
-        std::pop_heap(lateDue_.begin(), lateDue_.end(), startedAfter<LateDue, LateDue>);
-        const RoutineHandle late = lateDue_.back().handle;
+RoutineScheduler::Filed RoutineScheduler::takeEarlier(std::size_t& next) {
+    if (!lateDue_.empty() && (next == due_.size() || lateDue_.front().order < due_[next].order)) {
+        std::pop_heap(lateDue_.begin(), lateDue_.end(), startedAfter<Filed, Filed>);
+        const Filed late = lateDue_.back();
         lateDue_.pop_back();
         return late;
     }
-    return next < due_.size() ? due_[next++] : RoutineHandle{};
+    return next < due_.size() ? due_[next++] : Filed{};
 }
 
 void RoutineScheduler::resumeDue() {
@@ -278,42 +314,112 @@ void RoutineScheduler::resumeDue() {
     inPass_ = true;
     passAt_ = 0;
     passEnd_ = nextOrder_;
+    const KnownDuePass known = plainDue_ ? resumeKnownDue() : KnownDuePass{};
+    resumeInOrder(known.next);
+    inPass_ = false;
+    keepRefiled(known.refiled);
+}
+
+// The common pass: every due routine comes from the next-frame list, filed before this frame and not
+// resumed since, so due without a second look at its wait. One that waits for the next frame again is
+// filed back in place, at the front of the due list (in start order). Hands over to resumeInOrder as soon
+// as a routine comes due on the way.
+RoutineScheduler::KnownDuePass RoutineScheduler::resumeKnownDue() {
+    // The due list is not changed while the pass runs, other than here.
+    Filed* const items = due_.data();
+    const std::size_t count = due_.size();
     std::size_t next = 0;
-    for (;;) {
-        RoutineHandle handle;
-        if (lateDue_.empty()) [[likely]] {
-            if (next == due_.size()) {
-                break;
-            }
-            handle = due_[next++];
-        } else {
-            handle = takeEarlier(next);
-            if (handle.empty()) {
-                break;
-            }
-        }
-        const Entry* entry = entries_.find(handle);
-        // Ended meanwhile, or looked at already (a routine can be in more than one queue).
-        if (entry == nullptr || entry->order <= passAt_) {
+    std::size_t refiled = 0;
+    while (next < count) {
+        const Filed item = items[next++];
+        const Routine::Handle* found = frames_.find(item.handle);
+        // Ended since it was filed, or looked at already.
+        if (found == nullptr || item.order <= passAt_) {
             continue;
         }
-        passAt_ = entry->order;
-        if (entry->state == State::Suspended && due(*entry)) {
-            step(handle);
+        passAt_ = item.order;
+        const Routine::Handle frame = *found;
+        Record& record = frame.promise();
+        if (record.state != State::Suspended) {
+            continue;
+        }
+        record.state = State::Running;
+        frame.resume();
+        if (record.state != State::Running) [[unlikely]] {
+            endStep(item.handle, frame);
+        } else {
+            record.state = State::Suspended;
+            if (record.wait.kind == Routine::Wait::Kind::Frame) [[likely]] {
+                items[refiled++] = item;
+            } else {
+                enqueue(item.handle, record);
+            }
+        }
+        if (!lateDue_.empty()) [[unlikely]] {
+            break;
         }
     }
-    inPass_ = false;
+    return {next, refiled};
+}
+
+// The next-frame waits the pass filed in place join those filed otherwise in this frame (before the pass,
+// or during it outside its loop); the list is kept in start order when both parts are.
+void RoutineScheduler::keepRefiled(std::size_t refiled) {
+    due_.resize(refiled);
+    if (nextFrame_.empty()) {
+        nextFrame_.swap(due_);
+        nextFrameInOrder_ = true;
+    } else if (!due_.empty()) {
+        merged_.clear();
+        if (nextFrameInOrder_) {
+            std::merge(due_.begin(), due_.end(), nextFrame_.begin(), nextFrame_.end(),
+                       std::back_inserter(merged_), startedBefore<Filed, Filed>);
+        } else {
+            merged_.assign(due_.begin(), due_.end());
+            merged_.insert(merged_.end(), nextFrame_.begin(), nextFrame_.end());
+        }
+        nextFrame_.swap(merged_);
+    }
+    lastFiledOrder_ = nextFrame_.empty() ? 0 : nextFrame_.back().order;
+    // All of it was filed in this frame.
+    frameStartFrame_ = clock_.frameCount();
+    frameStart_ = 0;
     due_.clear();
 }
 
-std::vector<const RoutineScheduler::Entry*> RoutineScheduler::runningInStartOrder() const {
-    std::vector<const Entry*> found;
-    entries_.forEach([&](const Entry& entry) {
-        if (entry.state != State::Stopping) {
-            found.push_back(&entry);
+// The due list from `next` on and the routines that come due on the way, in start order, each looked at
+// once and resumed if its wait is over.
+void RoutineScheduler::resumeInOrder(std::size_t next) {
+    for (;;) {
+        const Filed item = takeEarlier(next);
+        if (item.handle.empty()) {
+            break;
+        }
+        // Looked at already (a routine can be in more than one queue).
+        if (item.order <= passAt_) {
+            continue;
+        }
+        const Routine::Handle* frame = frames_.find(item.handle);
+        if (frame == nullptr) {
+            continue;  // ended since it was filed
+        }
+        passAt_ = item.order;
+        const Record& record = frame->promise();
+        if (record.state == State::Suspended && due(record)) {
+            step<true>(item.handle, *frame);
+        }
+    }
+}
+
+std::vector<const RoutineScheduler::Record*> RoutineScheduler::runningInStartOrder() const {
+    std::vector<const Record*> found;
+    frames_.forEach([&](const Routine::Handle& frame) {
+        if (frame.promise().state != State::Stopping) {
+            found.push_back(&frame.promise());
         }
     });
-    std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+    std::sort(found.begin(), found.end(),
+              [](const Record* a, const Record* b) { return a->order < b->order; });
     return found;
 }
 

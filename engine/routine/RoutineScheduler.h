@@ -5,7 +5,10 @@
 //
 // A frame touches only the routines that are due: a suspended routine sits in the queue of its wait (a
 // list for next-frame waits, a queue ordered by time for seconds waits; one waiting for another routine
-// is woken by that routine's end), and a pass takes the due ones from the queues, in start order.
+// is woken by that routine's end), and a pass takes the due ones from the queues, in start order. A
+// routine's bookkeeping lives in its own frame, so resuming one touches its slot, its frame and the two
+// ends of the next-frame list; next-frame waits filed before this frame are due by the way the list is
+// kept, and are resumed without looking at their wait again.
 
 #include <cstdint>
 #include <functional>
@@ -46,83 +49,84 @@ class RoutineScheduler {
     // Resumes every routine whose wait is over, in the order they were started.
     void resumeDue();
 
-    std::size_t count() const { return entries_.size(); }
+    std::size_t count() const { return frames_.size(); }
 
     // Visits every running routine in start order: its owner, its name and what it waits for.
     template <class Fn>
     void forEachRunning(Fn&& fn) const {
-        for (const Entry* entry : runningInStartOrder()) {
-            fn(entry->owner, names_[entry->name], entry->frame.promise().wait);
+        for (const Record* record : runningInStartOrder()) {
+            fn(record->owner, names_[record->name], record->wait);
         }
     }
     const Clock& clock() const { return clock_; }
 
   private:
-    // Where a started routine is; an ended one has left the pool.
-    enum class State : std::uint8_t {
-        Suspended,  // waiting for its wait to end (or for its first step)
-        Running,    // its own code is on the stack
-        Stopping,   // stopped while running: destroyed the moment it suspends
+    using State = Routine::State;
+    using Record = Routine::promise_type;
+    // A routine filed in a queue, with its start order so that queues merge and sort without looking the
+    // routine up. An item can outlive its routine (stopped meanwhile): the handle no longer resolves.
+    struct Filed {
+        std::uint64_t order = 0;
+        RoutineHandle handle;
     };
-    // Kept small: a pass touches the entry of every routine it resumes.
-    struct Entry {
-        Routine::Handle frame;
-        ComponentId owner;
-        RoutineHandle waiter;     // a routine waiting for this one to end
-        std::uint64_t order = 0;  // start order, from 1
-        std::uint32_t name = 0;   // in names_
-        State state = State::Suspended;
-        bool timed = false;  // its seconds wait is in the time queue
-    };
-    // A seconds wait in the time queue. An item can outlive its routine (stopped meanwhile): the routine
-    // is looked up again when the item comes up.
+    // A seconds wait in the time queue.
     struct Timed {
         double until = 0.0;
         std::uint64_t order = 0;
         RoutineHandle handle;
     };
-    // A routine that came due during a pass, ahead of the pass's position.
-    struct LateDue {
-        std::uint64_t order = 0;
-        RoutineHandle handle;
-    };
 
-    bool due(const Entry& entry) const;
+    Record* find(RoutineHandle handle) const;
+    bool due(const Record& record) const;
     friend struct Routine::promise_type;
     void noteWaiter(RoutineHandle child, RoutineHandle waiter);
-    void step(RoutineHandle handle);
+    template <bool InPass>
+    void step(RoutineHandle handle, Routine::Handle frame);
+    void endStep(RoutineHandle handle, Routine::Handle frame);
     void finish(RoutineHandle handle);
     // Files a routine that has just suspended under its wait.
-    void enqueue(RoutineHandle handle, Entry& entry);
+    void enqueue(RoutineHandle handle, Record& record);
     // A routine whose wait may have ended outside the queues (its child was stopped, it was never
     // stepped): looked at by the next pass, or by the one running if its turn has not come yet.
-    void wake(RoutineHandle handle);
-    void noteDueInPass(RoutineHandle handle, const Entry& entry);
-    std::uint64_t orderOf(RoutineHandle handle) const;
+    void wake(RoutineHandle handle, const Record& record);
+    void noteDueInPass(RoutineHandle handle, const Record& record);
     void gatherDue();
-    RoutineHandle takeEarlier(std::size_t& next);
+    Filed takeEarlier(std::size_t& next);
+    // Where resumeKnownDue stopped in the due list, and how many it filed back in place.
+    struct KnownDuePass {
+        std::size_t next = 0;
+        std::size_t refiled = 0;
+    };
+    KnownDuePass resumeKnownDue();
+    void resumeInOrder(std::size_t next);
+    void keepRefiled(std::size_t refiled);
     void dropStaleTimed();
     std::uint32_t nameIndex(std::string name);
-    std::vector<const Entry*> runningInStartOrder() const;
+    std::vector<const Record*> runningInStartOrder() const;
 
     const Clock& clock_;
-    SlotPool<Entry, RoutineHandle> entries_;
+    // Each running routine's coroutine frame; its record is the frame's promise.
+    SlotPool<Routine::Handle, RoutineHandle> frames_;
     std::uint64_t nextOrder_ = 1;
     std::vector<std::string> names_;  // routine names, each once (a handful of operation names)
     // Next-frame waits, in the order they were filed. Those filed in the current frame (from index
     // frameStart_ on, when frameStartFrame_ is this frame) are due on the next one.
-    std::vector<RoutineHandle> nextFrame_;
+    std::vector<Filed> nextFrame_;
     bool nextFrameInOrder_ = true;  // filed in start order
     std::uint64_t lastFiledOrder_ = 0;
     std::int64_t frameStartFrame_ = -1;
     std::size_t frameStart_ = 0;
     std::vector<Timed> timed_;    // a heap, soonest first
     std::size_t staleTimed_ = 0;  // items of timed_ whose routine has ended
-    std::vector<RoutineHandle> woken_;
-    // The pass in progress: its due routines in start order, those that came due during it ahead of its
-    // position (a heap, lowest order first), where it is, and where the routines it must not see begin.
-    std::vector<RoutineHandle> due_;
-    std::vector<LateDue> lateDue_;
+    std::vector<Filed> woken_;
+    // The pass in progress: its due routines in start order (plainDue_ when they all come from the
+    // next-frame list, due by the way it is kept), those that came due during it ahead of its position (a
+    // heap, lowest order first), where it is, and where the routines it must not see begin.
+    std::vector<Filed> due_;
+    bool plainDue_ = false;
+    std::vector<Filed> lateDue_;
+    std::vector<Filed> gathered_;  // gatherDue's buffers, kept for their capacity
+    std::vector<Filed> merged_;
     bool inPass_ = false;
     std::uint64_t passAt_ = 0;
     std::uint64_t passEnd_ = 0;

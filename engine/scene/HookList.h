@@ -8,6 +8,10 @@
 // the next pass that reaches it. A pass calls each listed behaviour at most once, in creation order; one
 // added during the pass is reached in this same pass if it was made before the pass began and its turn
 // has not come yet, as if the pass had walked every behaviour in order.
+//
+// An entry carries the behaviour's address beside its id, so that a pass goes from the list straight to
+// the behaviour (the address is used only once the id is found live); a pass over a list in order that
+// nothing joins touches the list, the ids' slots and the behaviours, and nothing else.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +21,8 @@
 #include "engine/handle/Ids.h"
 
 namespace salvo {
+
+class Behaviour;
 
 // The hooks the frame loop calls every frame, as bits of TypeInfo::frameHooks.
 enum FrameHook : unsigned {
@@ -29,6 +35,7 @@ class HookList {
     struct Entry {
         std::uint64_t order = 0;  // the behaviour's creation order
         ComponentId id;
+        Behaviour* behaviour = nullptr;  // valid while the id is live
     };
 
     void add(Entry entry) {
@@ -41,6 +48,7 @@ class HookList {
             }
             return;
         }
+        inOrder_ = inOrder_ && (entries_.empty() || entries_.back().order < entry.order);
         entries_.push_back(entry);
     }
 
@@ -56,6 +64,20 @@ class HookList {
         std::size_t write = 0;
         const std::size_t count = entries_.size();
         for (;;) {
+            // The common case: nothing came in ahead of the pass. The list is not reallocated while the
+            // pass runs (what comes in goes to added_ or late_), and an entry is written back only once
+            // an earlier one has been dropped.
+            while (late_.empty() && read < count) {
+                const Entry entry = entries_[read];
+                passAt_ = entry.order;
+                if (visit(entry)) {
+                    if (write != read) {
+                        entries_[write] = entry;
+                    }
+                    ++write;
+                }
+                ++read;
+            }
             const bool late = !late_.empty() && (read == count || late_.front().order < entries_[read].order);
             Entry entry;
             if (late) {
@@ -77,7 +99,9 @@ class HookList {
         }
         entries_.resize(write);
         inPass_ = false;
-        entries_.insert(entries_.end(), added_.begin(), added_.end());
+        for (const Entry& entry : added_) {
+            add(entry);
+        }
         added_.clear();
     }
 
@@ -87,9 +111,13 @@ class HookList {
     static bool madeBefore(const Entry& a, const Entry& b) { return a.order < b.order; }
     static bool madeAfter(const Entry& a, const Entry& b) { return a.order > b.order; }
 
-    // Entries come in at the end, mostly in order already (behaviours made one after another); one
-    // enabled again after others were made goes to its place here.
+    // Entries come in at the end, mostly in order already (behaviours started one after another); one
+    // enabled again after others were started goes to its place here.
     void settle() {
+        if (inOrder_) {
+            return;
+        }
+        inOrder_ = true;
         const auto sortedEnd = std::is_sorted_until(entries_.begin(), entries_.end(), madeBefore);
         if (sortedEnd == entries_.end()) {
             return;
@@ -104,6 +132,7 @@ class HookList {
     }
 
     std::vector<Entry> entries_;  // in creation order once settled
+    bool inOrder_ = true;         // entries_ is in creation order
     std::vector<Entry> added_;    // added during a pass, behind its position or made during it
     std::vector<Entry> late_;     // added during a pass ahead of its position: a heap, earliest made first
     std::vector<Entry> merged_;   // settle()'s buffer, kept for its capacity

@@ -343,20 +343,22 @@ void World::enable(Behaviour& behaviour) {
         return;
     }
     behaviour.live_ = true;
+    // The frame hooks are only ever called once start has run: one not started yet is listed then.
     if (!behaviour.started_) {
         pendingStart_.push_back(behaviour.id());
+    } else {
+        listFrameHooks(behaviour);
     }
-    listFrameHooks(behaviour);
     callHook(behaviour, Hook::OnEnable, [&] { behaviour.onEnable(); });
 }
 
 void World::listFrameHooks(Behaviour& behaviour) {
     const unsigned missing = behaviour.typeInfo().frameHooks() & ~behaviour.listed_;
     if ((missing & UpdateHook) != 0) {
-        updates_.add({behaviour.order_, behaviour.id()});
+        updates_.add({behaviour.order_, behaviour.id(), &behaviour});
     }
     if ((missing & LateUpdateHook) != 0) {
-        lateUpdates_.add({behaviour.order_, behaviour.id()});
+        lateUpdates_.add({behaviour.order_, behaviour.id(), &behaviour});
     }
     behaviour.listed_ |= missing & (UpdateHook | LateUpdateHook);
 }
@@ -446,26 +448,26 @@ void World::runStarts() {
             continue;
         }
         behaviour->started_ = true;
+        listFrameHooks(*behaviour);
         callHook(*behaviour, Hook::Start, [&] { behaviour->start(); });
     }
     pendingStart_ = std::move(waiting);
 }
 
-// Behaviours made during the pass wait for the next frame: they have not had their first-frame hook.
+// Behaviours made during the pass wait for the next frame: they have not had their first-frame hook (and
+// are listed only once they have). An entry's behaviour is reached only after its id is found live.
 template <class Call>
 void World::runFrameHook(HookList& list, FrameHook bit, Hook hook, Call&& call) {
     list.run(nextBehaviourOrder_, [&](const HookList::Entry& entry) {
-        auto* behaviour = static_cast<Behaviour*>(component(entry.id));
-        if (behaviour == nullptr) {
+        if (!components_.contains(entry.id)) {
             return false;
         }
-        if (!behaviour->live_) {
-            behaviour->listed_ &= ~static_cast<unsigned>(bit);
+        Behaviour& behaviour = *entry.behaviour;
+        if (!behaviour.live_) [[unlikely]] {
+            behaviour.listed_ &= ~static_cast<unsigned>(bit);
             return false;
         }
-        if (behaviour->started_) {
-            callHook(*behaviour, hook, [&] { call(*behaviour); });
-        }
+        callHook(behaviour, hook, [&] { call(behaviour); });
         return true;
     });
 }

@@ -186,6 +186,23 @@ class Timed : public Probe {
         note("its child was stopped");
     }
     Routine Long() { co_await WaitSeconds{100.0}; }
+    Routine Tagged(std::string tag) {
+        for (;;) {
+            co_await NextFrame{};
+            note(tag);
+        }
+    }
+    Routine TwoFrames() {
+        co_await NextFrame{};
+        co_await NextFrame{};
+    }
+    Routine ParentOfTwoFrames() {
+        co_await startRoutine(TwoFrames(), "child");
+        for (;;) {
+            note("parent");
+            co_await NextFrame{};
+        }
+    }
     static void describe(TypeBuilder<Timed>&) {}
 };
 
@@ -222,6 +239,32 @@ TEST_F(HookBookkeepingTest, AParentWhoseChildIsStoppedEarlierInThePassGoesOnInTh
     engine.step();
     EXPECT_THAT(journal, ElementsAreArray({"t.start", "t.update", "t.stops the long one",
                                            "t.its child was stopped", "t.lateUpdate"}));
+}
+
+// Next-frame waits are filed in the pass, by a parent that goes on when its child ends in the pass, and by
+// a routine started in update before the pass: on the next frames they all resume in start order.
+TEST_F(HookBookkeepingTest, NextFrameWaitsFiledInAndBeforeThePassResumeInStartOrder) {
+    engine.types().add<Timed, Probe>("Timed");
+    ObjectRef object = world.createObject("t");
+    Timed& timed = *object->addComponent<Timed>();
+    timed.journal = &journal;
+    timed.label = "t";
+    Actor& actor = *world.createObject("a")->addComponent<Actor>();
+    timed.startRoutine(timed.Tagged("first"), "first");
+    timed.startRoutine(timed.ParentOfTwoFrames(), "parent");
+    timed.startRoutine(timed.Tagged("last"), "last");
+    engine.step();
+    journal.clear();
+    engine.step();  // the child ends in the pass, its parent goes on and waits for the next frame
+    EXPECT_THAT(journal, ElementsAreArray({"t.update", "t.first", "t.parent", "t.last", "t.lateUpdate"}));
+    actor.once = [&] { timed.startRoutine(timed.Tagged("from update"), "update"); };
+    journal.clear();
+    engine.step();
+    EXPECT_THAT(journal, ElementsAreArray({"t.update", "t.first", "t.parent", "t.last", "t.lateUpdate"}));
+    journal.clear();
+    engine.step();
+    EXPECT_THAT(journal, ElementsAreArray(
+                             {"t.update", "t.first", "t.parent", "t.last", "t.from update", "t.lateUpdate"}));
 }
 
 }  // namespace salvo::testing

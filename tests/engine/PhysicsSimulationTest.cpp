@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -314,6 +315,115 @@ TEST(PhysicsDeterminismTest, IdenticalWorldsGiveBitIdenticalPoses) {
     }
     // The pile did move: the top crate started 13.1 m up.
     EXPECT_LT(first[11 * 7 + 1], 12.f);
+}
+
+// A yard of static posts (scenery), a trigger zone, a kinematic paddle sweeping through and crates falling
+// among them, one with a child collider that is part of its body. Half-way, posts are destroyed and new
+// ones placed while the crates move, so Bullet's own array of collision objects is reordered under them.
+// Returns every crate's pose as bits and every hook, in order.
+struct YardOutcome {
+    std::vector<std::uint32_t> poses;
+    std::vector<std::string> hooks;
+};
+
+YardOutcome crateYard(PhysicsSystem::Walks walks) {
+    Engine engine(testSettings());
+    registerPhysicsTypes(engine.types());
+    engine.types().add<ContactLog>("ContactLog");
+    engine.addSystem(std::make_unique<PhysicsSystem>(engine, walks));
+    World& world = engine.world();
+    const auto placed = [&](const std::string& name, Vector3 position) -> GameObject& {
+        GameObject& object = *world.createObject(name);
+        object.setActive(false);
+        object.transform().setPosition(position);
+        return object;
+    };
+    GameObject& ground = placed("Floor", {0.f, -0.5f, 0.f});
+    ground.addComponent<BoxCollider>()->setSize({40.f, 1.f, 40.f});
+    ground.setActive(true);
+    std::vector<ObjectRef> posts;
+    const auto post = [&](int i) {
+        // Seven to a row.
+        const int row = i / 7;
+        const int column = i % 7;
+        GameObject& object =
+            placed("Post" + std::to_string(i),
+                   {-3.f + 0.9f * static_cast<float>(column), 0.5f, -1.f + 0.8f * static_cast<float>(row)});
+        object.addComponent<BoxCollider>()->setSize({0.4f, 1.f, 0.4f});
+        object.setActive(true);
+        posts.push_back(object.ref());
+    };
+    for (int i = 0; i < 21; ++i) {
+        post(i);
+    }
+    GameObject& zone = placed("Zone", {0.f, 1.f, 0.f});
+    Ref<BoxCollider> zoneBox = zone.addComponent<BoxCollider>();
+    zoneBox->setSize({3.f, 2.f, 3.f});
+    zoneBox->setTrigger(true);
+    ContactLog& zoneLog = *zone.addComponent<ContactLog>();
+    zone.setActive(true);
+    GameObject& paddle = placed("Paddle", {-6.f, 0.4f, 0.f});
+    paddle.addComponent<BoxCollider>()->setSize({0.3f, 0.8f, 3.f});
+    paddle.addComponent<Rigidbody>()->isKinematic = true;
+    paddle.setActive(true);
+    std::vector<GameObject*> crates;
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < 10; ++i) {
+        GameObject& crate = placed("Crate" + std::to_string(i),
+                                   {-2.5f + 0.55f * static_cast<float>(i), 2.f + 0.7f * static_cast<float>(i),
+                                    0.3f * static_cast<float>(i % 3) - 0.3f});
+        crate.transform().setEulerAngles(
+            {0.f, 23.f * static_cast<float>(i), 7.f * static_cast<float>(i % 3)});
+        crate.addComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+        crate.addComponent<Rigidbody>();
+        logs.push_back(crate.addComponent<ContactLog>().get());
+        if (i == 4) {
+            GameObject& handle = *world.createObject("Handle", crate.ref());
+            handle.transform().setLocalPosition({0.f, 0.4f, 0.f});
+            handle.addComponent<SphereCollider>();
+        }
+        crate.setActive(true);
+        crates.push_back(&crate);
+    }
+    for (int frame = 0; frame < 240; ++frame) {
+        paddle.transform().setPosition({-6.f + 0.05f * static_cast<float>(frame), 0.4f, 0.f});
+        if (frame == 100) {
+            for (int i : {0, 5, 9, 13}) {
+                world.destroy(posts[static_cast<std::size_t>(i)]);
+            }
+        }
+        if (frame == 110) {
+            for (int i = 21; i < 25; ++i) {
+                post(i);
+            }
+        }
+        engine.step();
+    }
+    YardOutcome outcome;
+    for (std::size_t i = 0; i < crates.size(); ++i) {
+        const Vector3 p = crates[i]->transform().position();
+        const Quaternion q = crates[i]->transform().rotation();
+        for (float value : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+            outcome.poses.push_back(std::bit_cast<std::uint32_t>(value));
+        }
+        for (const std::string& other : logs[i]->collisions) {
+            outcome.hooks.push_back(crates[i]->name() + " hit " + other);
+        }
+    }
+    for (const std::string& other : zoneLog.triggers) {
+        outcome.hooks.push_back("Zone entered by " + other);
+    }
+    return outcome;
+}
+
+TEST(PhysicsWalksTest, StepsPastTheSceneryGiveBulletsOwnResultsBitForBit) {
+    const YardOutcome own = crateYard(PhysicsSystem::Walks::BulletsOwn);
+    const YardOutcome past = crateYard(PhysicsSystem::Walks::PastScenery);
+    EXPECT_EQ(past.poses, own.poses);
+    EXPECT_EQ(past.hooks, own.hooks);
+    // The yard did move: crates hit posts, the floor and each other, and some entered the zone.
+    EXPECT_GT(own.hooks.size(), 10u);
+    EXPECT_NE(std::find(own.hooks.begin(), own.hooks.end(), "Zone entered by Crate4"), own.hooks.end());
 }
 
 }  // namespace
