@@ -19,6 +19,9 @@ void BarrierDestroyer::DamageBarrier() {
         engine().trace("combat.barrierPart", {{"barrier", gameObject().name()}, {"part", part}});
         if (part == PartCount - 1) {
             gameObject().getComponent<BoxCollider>()->setEnabled(false);
+            if (Footprint) {
+                Footprint->setActive(false);
+            }
             engine().trace("combat.barrierOpen", {{"barrier", gameObject().name()}});
         }
         return;
