@@ -28,4 +28,17 @@ void BarrierDestroyer::DamageBarrier() {
     }
 }
 
+bool BarrierDestroyer::canOpen() const {
+    // A strength set by hand far above 100 takes more hits than anyone fires at a barricade.
+    constexpr int MostHits = 1000;
+    bool opens = false;
+    float left = health_;
+    for (int hit = 0; hit < MostHits && left > HitStrength && !opens; ++hit) {
+        left -= HitStrength;
+        opens = left == HitStrength;
+    }
+    return opens && Parts.count() >= PartCount && Parts[PartCount - 1] &&
+           gameObject().getComponent<BoxCollider>();
+}
+
 }  // namespace salvo

@@ -26,6 +26,9 @@ class BarrierDestroyer : public Behaviour {
 
     void DamageBarrier();
     float strength() const { return health_; }
+    // Whether hits can still open the way: one of them leaves the strength at exactly 10, and the last
+    // part and the box collider that hit needs are there.
+    bool canOpen() const;
 
     static void describe(TypeBuilder<BarrierDestroyer>& type) {
         type.field("Parts", &BarrierDestroyer::Parts)

@@ -205,6 +205,7 @@ TEST_F(BarricadeTest, OnceTheWayOpensTheGuardsBehindCanWalkToThePlayer) {
         const std::optional<NavPath> path = from && to ? mesh.findPath(*from, *to) : std::nullopt;
         return path && !path->partial;
     };
+    EXPECT_TRUE(barrier->canOpen());
     for (int hit = 1; hit <= 8; ++hit) {
         barrier->DamageBarrier();
         engine.step();
@@ -215,6 +216,7 @@ TEST_F(BarricadeTest, OnceTheWayOpensTheGuardsBehindCanWalkToThePlayer) {
     engine.step();
     EXPECT_TRUE(walksToThePlayer("Soldier 7")) << "the barricade's footprint left the navigation mesh";
     EXPECT_TRUE(walksToThePlayer("Soldier 8"));
+    EXPECT_FALSE(barrier->canOpen()) << "it is open";
     // And they do: the player stands at the level's start, in front of the depot wall (z = 17).
     const auto inFront = [&](const char* guard) { return find(guard)->transform().position().z < 16.f; };
     while (!(inFront("Soldier 7") && inFront("Soldier 8")) && engine.clock().time() < seconds + 10.0) {
