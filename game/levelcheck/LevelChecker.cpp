@@ -324,6 +324,7 @@ class SceneCheck {
         // Everything must stand on the mesh as the scene loads; the walks are checked on the mesh made
         // with the barricades open, and the scene is left with its mesh as loaded.
         std::vector<LevelWork> levels;
+        levels.reserve(static_cast<std::size_t>(controller.Levels.count()));
         for (int i = 0; i < controller.Levels.count(); ++i) {
             levels.push_back(gather(controller, i));
         }
@@ -380,6 +381,7 @@ class SceneCheck {
                           .gather(work.errors, work.warnings, result_.file, index);
         if (mesh_ != nullptr) {
             work.start = fitOnMesh(*mesh_, controller.PlayerPos[index]->transform().position(), tolerance_);
+            work.fits.reserve(work.places.size());
             for (const Place& place : work.places) {
                 work.fits.push_back(fitOnMesh(*mesh_, place.position, tolerance_));
             }
