@@ -4,6 +4,8 @@
 
 #include "engine/math/TransformMath.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Transform.h"
 
 namespace salvo {
@@ -33,6 +35,20 @@ std::string NavigationGeometry::problem() const {
         }
     }
     return {};
+}
+
+void NavigationGeometry::onEnable() {
+    tellNavigation();
+}
+
+void NavigationGeometry::onDisable() {
+    tellNavigation();
+}
+
+void NavigationGeometry::tellNavigation() const {
+    if (auto* navigation = engine().system<NavigationSystem>()) {
+        navigation->geometryChanged();
+    }
 }
 
 }  // namespace salvo

@@ -66,11 +66,24 @@ NavigationSystem::~NavigationSystem() {
 }
 
 void NavigationSystem::beginFrame() {
+    if (geometryChanged_) {
+        rebuild();
+    }
     update(engine_.clock().deltaTime());
 }
 
 void NavigationSystem::sceneUnloading() {
     dropMesh();
+    madeForScene_ = false;
+    geometryChanged_ = false;
+}
+
+void NavigationSystem::geometryChanged() {
+    // Before the first rebuild() the boxes of a scene being placed come live one by one; that rebuild
+    // takes them all.
+    if (madeForScene_) {
+        geometryChanged_ = true;
+    }
 }
 
 void NavigationSystem::sceneLoaded() {
@@ -81,6 +94,9 @@ NavMeshInput NavigationSystem::gatherInput() const {
     NavMeshInput input;
     for (const Ref<NavigationGeometry>& ref : engine_.world().findObjectsOfType<NavigationGeometry>()) {
         const NavigationGeometry& box = *ref.get();
+        if (!box.enabled()) {
+            continue;
+        }
         if (std::string problem = box.problem(); !problem.empty()) {
             engine_.log().warning(
                 fmt::format("NavigationGeometry on '{}' is left out: {}", box.gameObject().name(), problem));
@@ -108,6 +124,7 @@ void NavigationSystem::forgetPath(AgentRecord& r) {
     }
     r.hasPath = false;
     r.pathPending = false;
+    r.partial = false;
     r.remaining.reset();
 }
 
@@ -117,18 +134,23 @@ int NavigationSystem::slotOf(const AgentRecord& r) const {
 
 bool NavigationSystem::rebuild() {
     Log& log = engine_.log();
+    madeForScene_ = true;
+    geometryChanged_ = false;
     NavMeshBuildSettings buildSettings;
     crowdSettings_ = CrowdSettings{};
     if (const Ref<NavigationSettings> settings = engine_.world().findObjectOfType<NavigationSettings>()) {
         buildSettings = settings->build().checked(log);
         crowdSettings_ = settings->crowd().checked(log);
     }
-    // Agents on their way keep going there on the new mesh.
+    // Agents on their way keep going there on the new mesh, and so do those that stopped short of a
+    // destination the old one did not reach: it may reach it now. They go for the point they asked for,
+    // not the nearest point of the old mesh's path.
     std::vector<std::optional<Vector3>> onTheirWay(agents_.size());
     for (std::size_t i = 0; i < agents_.size(); ++i) {
-        if (agents_[i].agent != nullptr && agents_[i].crowdIndex >= 0 &&
-            (agents_[i].hasPath || agents_[i].pathPending)) {
-            onTheirWay[i] = agents_[i].destination;
+        const AgentRecord& r = agents_[i];
+        if (r.agent != nullptr && r.crowdIndex >= 0 &&
+            (r.hasPath || r.pathPending || (r.hasDestination && r.partial))) {
+            onTheirWay[i] = r.requested.position;
         }
     }
     dropMesh();
@@ -394,12 +416,18 @@ bool NavigationSystem::goTo(AgentRecord& r, Vector3 target) {
     if (!paths_->request(slot, from, *to)) {
         return false;
     }
+    const NavPoint previous = r.requested;
     r.requested = *to;
     if (now) {
         const std::vector<PathQueue::Finished>& done = paths_->run(budget_);
         if (!done.empty()) {
-            // Nothing else was waiting: this is the one. Without a way there the agent keeps its path.
-            return done.front().path && follow(r, *done.front().path);
+            // Nothing else was waiting: this is the one. Without a way there the agent keeps its path, and
+            // the destination that path is for.
+            if (done.front().path && follow(r, *done.front().path)) {
+                return true;
+            }
+            r.requested = previous;
+            return false;
         }
     }
     if (!r.pathPending) {
@@ -420,6 +448,7 @@ bool NavigationSystem::follow(AgentRecord& r, const NavPath& path) {
     r.hasDestination = true;
     r.destination = path.end;
     r.hasPath = true;
+    r.partial = path.partial;
     r.remaining.reset();
     return true;
 }

@@ -9,6 +9,11 @@
 // later under a flood of destinations), and walks from then on. Searches the frame's first update finishes
 // are walked in that same update, so an agent whose search ends within the next frame's budget starts
 // walking when it would have with the path found at once.
+//
+// Once made, the mesh follows its geometry: a NavigationGeometry that goes live or stops being so (see
+// NavigationGeometry.h) marks the mesh out of date, and the next frame begins with one rebuild(), however
+// many boxes came and went since. Frames without such a change cost one flag test; the boxes are not
+// looked at.
 
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +61,11 @@ class NavigationSystem : public EngineSystem {
     // loaded from the cache), logs one line saying which and how long it took, and places every agent anew
     // where its object stands, keeping its destination. False when there is no mesh afterwards.
     bool rebuild();
+    // A NavigationGeometry went live or stopped being so: once the mesh has been made for the scene, the
+    // next frame makes it again.
+    void geometryChanged();
+    // Whether the next frame makes the mesh again.
+    bool rebuildPending() const { return geometryChanged_; }
     // One frame: runs the waiting path searches on the frame's budget, then moves the agents on by this
     // many seconds of scaled time in at most two crowd updates, of no more than 0.1 s each: a slow frame
     // does not make the next one slower, and time past 0.2 s a frame is lost to the agents. Nothing moves
@@ -92,6 +102,7 @@ class NavigationSystem : public EngineSystem {
         bool pathPending = false;  // a search is queued; the agent has no path meanwhile
         NavPoint requested;        // the destination the search is for, on the mesh
         bool stopped = false;
+        bool partial = false;  // the path followed, or walked to its end, stops short of `requested`
         // The remaining distance as last measured; dropped whenever the path changes or the agent moves.
         mutable std::optional<float> remaining;
     };
@@ -132,6 +143,8 @@ class NavigationSystem : public EngineSystem {
     std::unique_ptr<PathQueue> paths_;
     int budget_ = 0;  // left of this frame's
     NavMeshSource source_ = NavMeshSource::None;
+    bool madeForScene_ = false;     // rebuild() ran since the scene loaded: the mesh follows its geometry
+    bool geometryChanged_ = false;  // since the last rebuild()
     CrowdSettings crowdSettings_;
     std::vector<AgentRecord> agents_;
     std::vector<int> freeSlots_;

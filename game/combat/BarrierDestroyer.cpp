@@ -19,10 +19,26 @@ void BarrierDestroyer::DamageBarrier() {
         engine().trace("combat.barrierPart", {{"barrier", gameObject().name()}, {"part", part}});
         if (part == PartCount - 1) {
             gameObject().getComponent<BoxCollider>()->setEnabled(false);
+            if (Footprint) {
+                Footprint->setActive(false);
+            }
             engine().trace("combat.barrierOpen", {{"barrier", gameObject().name()}});
         }
         return;
     }
+}
+
+bool BarrierDestroyer::canOpen() const {
+    // A strength set by hand far above 100 takes more hits than anyone fires at a barricade.
+    constexpr int MostHits = 1000;
+    bool opens = false;
+    float left = health_;
+    for (int hit = 0; hit < MostHits && left > HitStrength && !opens; ++hit) {
+        left -= HitStrength;
+        opens = left == HitStrength;
+    }
+    return opens && Parts.count() >= PartCount && Parts[PartCount - 1] &&
+           gameObject().getComponent<BoxCollider>();
 }
 
 }  // namespace salvo

@@ -16,6 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/GameSetup.h"
 #include "game/ai/AI.h"
+#include "game/combat/BarrierDestroyer.h"
 #include "game/level/GamePlay.h"
 #include "game/levelcheck/MeshReach.h"
 #include "game/levelcheck/SpecialTargets.h"
@@ -260,6 +261,44 @@ std::string offMesh(const MeshFit& fit) {
                : fmt::format("not on the navigation mesh: no polygon within {:.0f} m", FarSearch);
 }
 
+// A level's places as gathered, and where they stand on the mesh as the scene loads.
+struct LevelWork {
+    bool complete = false;  // it has its level object and its start pose
+    std::vector<Place> places;
+    std::vector<ContentError> errors;  // what gathering the places found
+    std::vector<ContentError> warnings;
+    MeshFit start;
+    std::vector<MeshFit> fits;  // by place
+};
+
+// The footprints in the navigation of barricades that open in play (BarrierDestroyer): out of the scene
+// while it lives, back when it goes. A walk that a barricade bars is a walk the player opens.
+class OpenBarricades {
+  public:
+    explicit OpenBarricades(World& world) {
+        for (const Ref<BarrierDestroyer>& barrier : world.findObjectsOfType<BarrierDestroyer>()) {
+            const ObjectRef& footprint = barrier->Footprint;
+            if (barrier->canOpen() && footprint && footprint->activeSelf()) {
+                footprint->setActive(false);
+                opened_.push_back(footprint);
+            }
+        }
+    }
+    OpenBarricades(const OpenBarricades&) = delete;
+    OpenBarricades& operator=(const OpenBarricades&) = delete;
+    ~OpenBarricades() {
+        for (const ObjectRef& footprint : opened_) {
+            if (footprint) {
+                footprint->setActive(true);
+            }
+        }
+    }
+    bool any() const { return !opened_.empty(); }
+
+  private:
+    std::vector<ObjectRef> opened_;
+};
+
 class SceneCheck {
   public:
     SceneCheck(Engine& engine, LevelSceneCheck& result) : engine_(engine), result_(result) {}
@@ -282,8 +321,31 @@ class SceneCheck {
             noMesh(controller);
         }
         result_.levels = controller.Levels.count();
+        // Everything must stand on the mesh as the scene loads; the walks are checked on the mesh made
+        // with the barricades open, and the scene is left with its mesh as loaded.
+        std::vector<LevelWork> levels;
+        levels.reserve(static_cast<std::size_t>(controller.Levels.count()));
         for (int i = 0; i < controller.Levels.count(); ++i) {
-            level(controller, i);
+            levels.push_back(gather(controller, i));
+        }
+        std::optional<OpenBarricades> open;
+        if (mesh_ != nullptr) {
+            open.emplace(engine_.world());
+            if (open->any()) {
+                refit_ = true;
+                if (!navigation->rebuild()) {
+                    open.reset();  // the walks are checked on the mesh as loaded, then
+                    navigation->rebuild();
+                }
+                mesh_ = navigation->mesh();
+            }
+        }
+        for (int i = 0; i < controller.Levels.count(); ++i) {
+            level(controller, i, levels[static_cast<std::size_t>(i)]);
+        }
+        open.reset();
+        if (refit_) {
+            navigation->rebuild();  // the barricades are back
         }
     }
 
@@ -308,7 +370,26 @@ class SceneCheck {
                          why)});
     }
 
-    void level(const GamePlay& controller, int index) {
+    LevelWork gather(const GamePlay& controller, int index) const {
+        LevelWork work;
+        const ObjectRef& levelObject = controller.Levels[index];
+        work.complete = levelObject && index < controller.PlayerPos.count() && controller.PlayerPos[index];
+        if (!work.complete) {
+            return work;
+        }
+        work.places = LevelPlaces(engine_.world(), controller, *levelObject)
+                          .gather(work.errors, work.warnings, result_.file, index);
+        if (mesh_ != nullptr) {
+            work.start = fitOnMesh(*mesh_, controller.PlayerPos[index]->transform().position(), tolerance_);
+            work.fits.reserve(work.places.size());
+            for (const Place& place : work.places) {
+                work.fits.push_back(fitOnMesh(*mesh_, place.position, tolerance_));
+            }
+        }
+        return work;
+    }
+
+    void level(const GamePlay& controller, int index, const LevelWork& work) {
         CheckedLevel& checked = result_.checked.emplace_back();
         checked.level = index;
         const std::size_t errorsBefore = result_.errors.size();
@@ -327,12 +408,13 @@ class SceneCheck {
                                       fmt::format("the level has no LevelStats (_levelStats holds {})",
                                                   controller._levelStats.count())});
         }
-        if (!levelObject || index >= controller.PlayerPos.count() || !controller.PlayerPos[index]) {
+        if (!work.complete) {
             checked.failed = true;
             return;
         }
-        std::vector<Place> places = LevelPlaces(engine_.world(), controller, *levelObject)
-                                        .gather(result_.errors, result_.warnings, result_.file, index);
+        result_.errors.insert(result_.errors.end(), work.errors.begin(), work.errors.end());
+        result_.warnings.insert(result_.warnings.end(), work.warnings.begin(), work.warnings.end());
+        const std::vector<Place>& places = work.places;
         const GameObject& pose = *controller.PlayerPos[index];
         checked.start.object = pose.ref().path();
         checked.start.kind = "start pose";
@@ -346,7 +428,7 @@ class SceneCheck {
                 out.walksToStart = place.walksToStart;
             }
         } else {
-            prove(checked, places, where);
+            prove(checked, work, where);
             if (index < controller._levelStats.count()) {
                 timeLimit(checked, places, controller._levelStats[index].totaltime, where);
             }
@@ -354,22 +436,30 @@ class SceneCheck {
         checked.failed = result_.errors.size() > errorsBefore || mesh_ == nullptr;
     }
 
-    void prove(CheckedLevel& checked, const std::vector<Place>& places, const std::string& where) {
+    // Where a place that stands on the mesh as loaded stands on the mesh the walks are checked on.
+    std::optional<NavPoint> walkPoint(Vector3 position, const MeshFit& loaded) const {
+        return refit_ ? fitOnMesh(*mesh_, position, tolerance_).point : loaded.point;
+    }
+
+    void prove(CheckedLevel& checked, const LevelWork& work, const std::string& where) {
         CheckedPlace& start = checked.start;
-        const MeshFit startFit = fitOnMesh(*mesh_, start.position, tolerance_);
+        const MeshFit& startFit = work.start;
         start.onMesh = start.reached = startFit.point.has_value();
         start.walkFrom = start.walkEnd = start.position;
         if (!startFit.point) {
             fault(where, start, "the start pose is " + offMesh(startFit));
         }
-        for (const Place& place : places) {
+        const std::optional<NavPoint> startPoint =
+            startFit.point ? walkPoint(start.position, startFit) : std::nullopt;
+        for (std::size_t i = 0; i < work.places.size(); ++i) {
+            const Place& place = work.places[i];
+            const MeshFit& fit = work.fits[i];
             CheckedPlace& out = checked.places.emplace_back();
             out.object = place.object;
             out.kind = place.kind;
             out.position = place.position;
             out.walksToStart = place.walksToStart;
             out.walkFrom = out.walkEnd = place.position;
-            const MeshFit fit = fitOnMesh(*mesh_, place.position, tolerance_);
             out.onMesh = fit.point.has_value();
             if (!fit.point) {
                 fault(where, out, offMesh(fit));
@@ -378,11 +468,17 @@ class SceneCheck {
             if (!startFit.point) {
                 continue;  // nowhere to walk from: the start pose's own line says why
             }
-            const NavPoint& from = place.walksToStart ? *fit.point : *startFit.point;
-            const NavPoint& to = place.walksToStart ? *startFit.point : *fit.point;
-            const MeshReach reach = reachOnMesh(*mesh_, from, to);
+            // With the barricades open the floor only grows: a place on the mesh as loaded stands on it.
+            const std::optional<NavPoint> point = walkPoint(place.position, fit);
+            const std::optional<NavPoint>& from = place.walksToStart ? point : startPoint;
+            const std::optional<NavPoint>& to = place.walksToStart ? startPoint : point;
+            MeshReach reach;
+            reach.end = place.position;
+            if (from && to) {
+                reach = reachOnMesh(*mesh_, *from, *to);
+            }
             out.reached = reach.reached;
-            out.walkFrom = from.position;
+            out.walkFrom = from ? from->position : place.position;
             out.walkEnd = reach.end;
             out.walk = reach.length;
             if (!reach.reached) {
@@ -428,7 +524,8 @@ class SceneCheck {
 
     Engine& engine_;
     LevelSceneCheck& result_;
-    const NavMesh* mesh_ = nullptr;
+    const NavMesh* mesh_ = nullptr;  // the walks' mesh once the barricades are open
+    bool refit_ = false;             // the mesh was made again: places are fitted on it anew for walks
     MeshTolerance tolerance_;
     float walkSpeed_ = 0.f;
 };

@@ -11,6 +11,9 @@
 //   - in create mode: is there a spawn point, and does every template copied carry a navigation agent;
 //   - does the time limit leave room for the walk to the farthest objective at the player's walking speed
 //     (a warning only).
+// The places must stand on the mesh as the scene loads; the walks are checked on the mesh the scene has
+// once its barricades are open (each BarrierDestroyer that can open, with its Footprint out of the
+// navigation), since the player opens them in play. A wall that never opens bars the walk as before.
 // Each fault is one line in the form of the other content errors: "file: level N: object path at (x, y,
 // z): what is wrong".
 

@@ -1,8 +1,9 @@
 // The shipped wave scene's set pieces, played the way a designer checks them on the built content, stepped
 // at 1/60 s: a grenade that bounces off the floor before its fuse blows it; the fuel depot's barricade
 // (level index 6), which the player's pistol opens on its ninth hit, or one grenade at once, so that the
-// two guards behind it can be shot; the convoy ambush that opens level index 4, whose rocket starts play 5 s
-// after it strikes; and the companion of level index 2, who follows the player once told to.
+// two guards behind it can be shot and walk out to the player; the convoy ambush that opens level index 4,
+// whose rocket starts play 5 s after it strikes; and the companion of level index 2, who follows the player
+// once told to.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "engine/content/SceneManager.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
@@ -143,6 +145,18 @@ class BarricadeTest : public LevelSetPiecesTest {
         ASSERT_EQ(barrier->Parts.count(), BarrierDestroyer::PartCount);
     }
     bool open() const { return !barrier->gameObject().getComponent<BoxCollider>()->enabled(); }
+    // The guards in front fall as they come, until the two behind the barricade are in.
+    void bringInTheGuards() {
+        while (!(find("Soldier 7") && find("Soldier 8")) && engine.clock().time() < 120.0) {
+            engine.step();
+            for (const Ref<CharacterDamage>& soldier : engine.world().findObjectsOfType<CharacterDamage>()) {
+                const std::string& name = soldier->gameObject().name();
+                if (!soldier->dead() && name != "Soldier 7" && name != "Soldier 8" && name != "Companion") {
+                    soldier->Damage(1000.f);
+                }
+            }
+        }
+    }
 
     // The gap in the depot wall is 1.5 m either side of x = 240, at z = 17; the two guards stand behind it,
     // 4 m back.
@@ -154,16 +168,7 @@ class BarricadeTest : public LevelSetPiecesTest {
 TEST_F(BarricadeTest, ThePistolOpensTheBarricadeOnItsNinthHitAndTheGuardsBehindCanBeShot) {
     ASSERT_TRUE(find("Start Button"));
     play->StartGame();
-    // The guards in front fall as they come, until the two behind the barricade are in.
-    while (!(find("Soldier 7") && find("Soldier 8")) && engine.clock().time() < 120.0) {
-        engine.step();
-        for (const Ref<CharacterDamage>& soldier : engine.world().findObjectsOfType<CharacterDamage>()) {
-            const std::string& name = soldier->gameObject().name();
-            if (!soldier->dead() && name != "Soldier 7" && name != "Soldier 8" && name != "Companion") {
-                soldier->Damage(1000.f);
-            }
-        }
-    }
+    bringInTheGuards();
     ASSERT_TRUE(find("Soldier 7"));
     CharacterDamage& guard = *find("Soldier 7")->getComponent<CharacterDamage>();
     // Where the guard's chest is now: a guard who has seen the player may come up to the barricade.
@@ -185,6 +190,40 @@ TEST_F(BarricadeTest, ThePistolOpensTheBarricadeOnItsNinthHitAndTheGuardsBehindC
     frames(120);  // the boards fall to the floor
     ASSERT_TRUE(shoot(InFront, chest()));
     EXPECT_LT(guard.hitPoints, full) << "the guard behind is hit through the open gap";
+}
+
+TEST_F(BarricadeTest, OnceTheWayOpensTheGuardsBehindCanWalkToThePlayer) {
+    play->StartGame();
+    bringInTheGuards();
+    ASSERT_TRUE(find("Soldier 7") && find("Soldier 8"));
+    NavigationSystem& navigation = *engine.system<NavigationSystem>();
+    const auto walksToThePlayer = [&](const char* guard) {
+        const NavMesh& mesh = *navigation.mesh();
+        const Vector3 extents = navigation.crowdSettings().placementExtents;
+        const std::optional<NavPoint> from = mesh.nearest(find(guard)->transform().position(), extents);
+        const std::optional<NavPoint> to = mesh.nearest(find("Player")->transform().position(), extents);
+        const std::optional<NavPath> path = from && to ? mesh.findPath(*from, *to) : std::nullopt;
+        return path && !path->partial;
+    };
+    EXPECT_TRUE(barrier->canOpen());
+    for (int hit = 1; hit <= 8; ++hit) {
+        barrier->DamageBarrier();
+        engine.step();
+    }
+    EXPECT_FALSE(walksToThePlayer("Soldier 7")) << "the barricade still bars the way";
+    barrier->DamageBarrier();
+    const double seconds = engine.clock().time();
+    engine.step();
+    EXPECT_TRUE(walksToThePlayer("Soldier 7")) << "the barricade's footprint left the navigation mesh";
+    EXPECT_TRUE(walksToThePlayer("Soldier 8"));
+    EXPECT_FALSE(barrier->canOpen()) << "it is open";
+    // And they do: the player stands at the level's start, in front of the depot wall (z = 17).
+    const auto inFront = [&](const char* guard) { return find(guard)->transform().position().z < 16.f; };
+    while (!(inFront("Soldier 7") && inFront("Soldier 8")) && engine.clock().time() < seconds + 10.0) {
+        engine.step();
+    }
+    EXPECT_TRUE(inFront("Soldier 7"));
+    EXPECT_TRUE(inFront("Soldier 8"));
 }
 
 TEST_F(BarricadeTest, OneGrenadeAtTheBarricadeBlowsItOpen) {

@@ -1,6 +1,6 @@
 // `salvo validate --levels`: small broken levels, one fault each, caught with the line a designer can act
-// on; a sound level and a level whose only fault is a long walk pass; the mesh comes from the cache when it
-// is there.
+// on; a sound level and a level whose only fault is a long walk pass, and so do guards behind a barricade
+// that opens in play; the mesh comes from the cache when it is there.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +98,39 @@ TEST_F(ValidateLevelsTest, FaultDistancesAndTheStopOfAWalkAreWhereTheGeometryPut
     EXPECT_TRUE(std::abs(stop.x - 12.f) > 3.5f || std::abs(stop.z - 12.f) > 3.5f) << stop.x << ", " << stop.z;
 }
 
+// The pen's guard is held by a barricade the player breaks open; the closed room's guard by walls that
+// never open, and the extraction point stands where the barricade does.
+TEST_F(ValidateLevelsTest, ABarricadeThatOpensInPlayBarsNoWalkButWallsAndItsFootprintStill) {
+    const std::string number = R"(-?[0-9]+\.[0-9])";
+    const CommandResult result = validate({"Barricade"});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_TRUE(std::regex_search(
+        lines[0],
+        std::regex(R"(^levelcheck/scenes/Barricade\.json: level 1: Levels/Level 2/Shut In Guard at )"
+                   R"(\(12\.0, 0\.0, 12\.0\): no path to the start pose)")))
+        << lines[0];
+    EXPECT_TRUE(std::regex_search(
+        lines[1],
+        std::regex(R"(^levelcheck/scenes/Barricade\.json: level 1: Levels/Level 2/Extraction Point )"
+                   R"(at \(-12\.0, 1\.0, -15\.2\): not on the navigation mesh: )" +
+                   number + " m from the nearest polygon")))
+        << lines[1];
+    EXPECT_EQ(lines[2], "2 error(s) in 2 level(s) of 1 scene(s)");
+
+    LevelChecker checker(Fixtures);
+    const LevelSceneCheck check = checker.check("Barricade");
+    ASSERT_EQ(check.checked.size(), 2u);
+    ASSERT_EQ(check.checked[0].places.size(), 1u);
+    const CheckedPlace& penned = check.checked[0].places[0];
+    EXPECT_TRUE(penned.ok());
+    EXPECT_LT(Vector3::distance(penned.walkEnd, {0.f, 0.f, 0.f}), 0.5f) << "it walks out to the start";
+    // The scene is left with the mesh it loaded with: the barricade stands in it.
+    ASSERT_NE(checker.mesh(), nullptr);
+    EXPECT_FALSE(checker.mesh()->nearest({-12.f, 0.f, -15.25f}, {0.5f, 1.f, 0.5f}).has_value());
+}
+
 TEST_F(ValidateLevelsTest, CreateModeNeedsASpawnPointAndTemplatesThatWalk) {
     const CommandResult result = validate({"CreateWithoutAgent"});
     EXPECT_EQ(result.exitCode, 1);
@@ -184,8 +217,8 @@ TEST_F(ValidateLevelsTest, TheSoundLevelChecksEveryKindOfPlaceItHolds) {
 TEST_F(ValidateLevelsTest, ByDefaultEveryLevelSceneOfTheBuildIsCheckedAndOthersAreLeftOut) {
     const CommandResult result = runSalvo({"validate", "--levels", "--content", Fixtures});
     EXPECT_EQ(result.exitCode, 1);
-    // Menu holds no level controller; the nine others are levels, seven of them broken in eight places.
-    EXPECT_NE(result.out.find("8 error(s) in 9 level(s) of 9 scene(s), 2 warning(s)\n"), std::string::npos)
+    // Menu holds no level controller; the ten others are levels, eight of them broken in ten places.
+    EXPECT_NE(result.out.find("10 error(s) in 11 level(s) of 10 scene(s), 2 warning(s)\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("Menu"), std::string::npos);
 }

@@ -259,6 +259,10 @@ TEST(NavigationSceneTest, ASceneFileBuildsItsMeshWhenItLoads) {
         const Ref<NavMeshAgent> guard = engine.world().find("guard")->getComponent<NavMeshAgent>();
         EXPECT_TRUE(guard->isOnNavMesh());
         EXPECT_TRUE(guard->setDestination({5.f, 0.f, 0.f}));
+        // The boxes came live one by one as the scene was placed; the mesh made at the load holds them all.
+        engine.step();
+        EXPECT_FALSE(nav.rebuildPending());
+        EXPECT_EQ(nav.source(), NavMeshSource::Built);
         EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
     }
     std::error_code ignored;
