@@ -6,18 +6,13 @@
 #include "engine/scene/GameObject.h"
 #include "game/GameSetup.h"
 #include "game/combat/explosionForce.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace salvo {
 namespace {
 
-EngineSettings quiet() {
-    EngineSettings settings;
-    settings.echoLog = false;
-    return settings;
-}
-
 TEST(BlastWatch, EachExplosionIsOneFireballForItsFirstMomentsOfSceneTime) {
-    Engine engine(quiet());
+    Engine engine(testing::quietSettings());
     setUpEngine(engine);
     BlastWatch watch;
     const auto explode = [&](Vector3 at) {

@@ -6,18 +6,13 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameSetup.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace salvo {
 namespace {
 
-EngineSettings quiet() {
-    EngineSettings settings;
-    settings.echoLog = false;
-    return settings;
-}
-
 TEST(PoseBlend, DrawsPartOfTheWayFromTheStepBeforeToTheLastOne) {
-    Engine engine(quiet());
+    Engine engine(testing::quietSettings());
     setUpEngine(engine);
     const ObjectRef crate = engine.world().createObject("Crate");
     crate->addComponent<BoxCollider>();
