@@ -23,6 +23,7 @@
 #include "game/mission/Hostage.h"
 #include "game/mission/MissionTrigger.h"
 #include "game/mission/Spawner.h"
+#include "kits/npc/NPCSpawner.h"
 #include "kits/npc/WaypointGroup.h"
 #include "kits/player/FPSWalker.h"
 
@@ -74,6 +75,9 @@ class LevelPlaces {
         for (const Ref<Spawner>& spawner : level_.getComponentsInChildren<Spawner>(true)) {
             spawnerPlaces(*spawner.get());
         }
+        for (const Ref<NPCSpawner>& spawner : level_.getComponentsInChildren<NPCSpawner>(true)) {
+            npcSpawnerPlaces(*spawner.get());
+        }
         for (const Ref<NpcAgent>& agent : level_.getComponentsInChildren<NpcAgent>(true)) {
             if (!copiedFrom(agent->gameObject())) {
                 agentPlace(agent->gameObject(), "enemy");
@@ -115,15 +119,56 @@ class LevelPlaces {
             if (!target) {
                 continue;
             }
-            copied_.push_back(target.id());
-            if (!target->getComponentInChildren<NavMeshAgent>(true)) {
-                error(*target,
-                      fmt::format("the spawner of {} copies it, but it carries no navigation agent, so "
-                                  "its copies cannot walk to the player",
-                                  owner.ref().path()));
-            }
+            copiedBy(*target, owner);
             // Copies are named after the template with "(Clone)": that is the name a hunter goes by.
             agentRoutes(*target, target->name() + "(Clone)");
+        }
+    }
+
+    // The agents' own spawner: its copies start at its spawn points and walk to the player from there,
+    // by way of its rally point or along the route it gives them.
+    void npcSpawnerPlaces(const NPCSpawner& spawner) {
+        const GameObject& owner = spawner.gameObject();
+        int spawnPoints = 0;
+        for (const ObjectRef& point : spawner.spawnPoints) {
+            if (point) {
+                ++spawnPoints;
+                add(*point, "spawn point", true, true);
+            }
+        }
+        if (spawnPoints == 0) {
+            error(owner, "the spawner creates its agents at spawn points but has none");
+        }
+        if (spawner.moveTo) {
+            add(*spawner.moveTo, "rally point", false, false);
+        }
+        if (spawner.waypointGroup && !spawner.huntPlayer) {
+            for (const ObjectRef& waypoint : spawner.waypointGroup->wayPoints) {
+                if (waypoint) {
+                    add(*waypoint, "waypoint", false, false);
+                }
+            }
+        }
+        const ObjectRef& original = spawner.npcPrefab;
+        if (!original) {
+            return;
+        }
+        copiedBy(*original, owner);
+        if (spawner.huntPlayer) {
+            for (std::string_view target : specialTargetsOf(original->name() + "(Clone)")) {
+                chased_.insert(std::string(target));
+            }
+        }
+        agentRoutes(*original, original->name() + "(Clone)");
+    }
+
+    // What a spawner copies stands nowhere itself, and its copies must be able to walk.
+    void copiedBy(const GameObject& original, const GameObject& spawner) {
+        copied_.push_back(original.id());
+        if (!original.getComponentInChildren<NavMeshAgent>(true)) {
+            error(original, fmt::format("the spawner of {} copies it, but it carries no navigation agent, so "
+                                        "its copies cannot walk to the player",
+                                        spawner.ref().path()));
         }
     }
 

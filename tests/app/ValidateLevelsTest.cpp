@@ -147,6 +147,20 @@ TEST_F(ValidateLevelsTest, CreateModeNeedsASpawnPointAndTemplatesThatWalk) {
         << lines[1];
 }
 
+TEST_F(ValidateLevelsTest, TheAgentsOwnSpawnerIsCheckedLikeTheWaveSpawner) {
+    const CommandResult result = validate({"AgentSpawner"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(
+        linesOf(result.out),
+        (std::vector<std::string>{
+            "levelcheck/scenes/AgentSpawner.json: level 0: template:Dummy: the spawner of Levels/Level "
+            "1/Agent Spawner copies it, but it carries no navigation agent, so its copies cannot walk to "
+            "the player",
+            "levelcheck/scenes/AgentSpawner.json: level 0: Levels/Level 1/Agent Spawner/Spawn Point 1 at "
+            "(0.0, 0.0, -10.0): not on the navigation mesh: 1.2 m from the nearest polygon",
+            "2 error(s) in 1 level(s) of 1 scene(s)"}));
+}
+
 TEST_F(ValidateLevelsTest, TheSpecialTargetsAHunterMayChaseAreCheckedAndAMissingOneWarns) {
     // Copies of ZombieNPC4 may chase "nurse1" (stood on the house's roof here) or "nurse" (not there).
     const CommandResult result = validate({"Hunt"});
@@ -218,7 +232,7 @@ TEST_F(ValidateLevelsTest, ByDefaultEveryLevelSceneOfTheBuildIsCheckedAndOthersA
     const CommandResult result = runSalvo({"validate", "--levels", "--content", Fixtures});
     EXPECT_EQ(result.exitCode, 1);
     // Menu holds no level controller; the ten others are levels, eight of them broken in ten places.
-    EXPECT_NE(result.out.find("10 error(s) in 11 level(s) of 10 scene(s), 2 warning(s)\n"), std::string::npos)
+    EXPECT_NE(result.out.find("12 error(s) in 12 level(s) of 11 scene(s), 2 warning(s)\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("Menu"), std::string::npos);
 }
