@@ -116,15 +116,16 @@ TEST_F(FightItOutTest, APlayerWhoWalksAimsAndFiresKillsEveryRiflemanAndCompletes
         EXPECT_THAT(result.out, HasSubstr("level 0 of GamePlay_1 | completed | kills 4 / 4 | score 500 | "
                                           "head-shot bonus 0 | cash 0 -> 500 | open level 0 -> 1\n"));
 
-        // Every rifleman is struck by the pistol's rounds and falls; every wound is a round's, on its frame.
-        std::set<std::string> struck;
+        // Every rifleman is struck by the pistol's rounds (on his body or a body part) and falls; every wound
+        // is a round's, on its frame.
         std::set<int> shotFrames;
         for (const Json& shot : ofKind("player.shot")) {
             EXPECT_EQ(shot["weapon"], "Pistol");
             shotFrames.insert(shot["frame"].get<int>());
-            if (shot.contains("hit")) {
-                struck.insert(shot["hit"].get<std::string>());
-            }
+        }
+        std::set<std::string> struck;
+        for (const Json& wound : ofKind("npc.damage")) {
+            struck.insert(wound["object"].get<std::string>());
         }
         EXPECT_EQ(struck, Riflemen);
         std::set<std::string> fallen;

@@ -63,15 +63,15 @@ TEST_F(PlayerDriveTest, TheTimelineWalksLooksAimsFiresAndSwitchesViews) {
     EXPECT_EQ(inventory[0]["gun"], "Pistol");
     const std::vector<Json> shots = ofKind("player.shot");
     ASSERT_EQ(shots.size(), 5u);
-    std::set<std::string> hit;
     for (const Json& shot : shots) {
         EXPECT_EQ(shot["weapon"], "Pistol");
-        if (shot.contains("hit")) {
-            hit.insert(shot["hit"].get<std::string>());
-        }
     }
-    // The rifleman who came out in front takes the shots on his body: the third fells him.
-    EXPECT_EQ(hit, (std::set<std::string>{"Soldier 1"}));
+    // The rifleman who came out in front takes the shots that land: the third fells him.
+    std::set<std::string> hurt;
+    for (const Json& wound : ofKind("npc.damage")) {
+        hurt.insert(wound["object"].get<std::string>());
+    }
+    EXPECT_EQ(hurt, (std::set<std::string>{"Soldier 1"}));
     EXPECT_EQ(ofKind("npc.died").size(), 1u);
     EXPECT_NE(result.out.find("kills 1 / 4"), std::string::npos) << result.out;
 

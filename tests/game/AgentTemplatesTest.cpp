@@ -12,6 +12,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "kits/npc/BodyPartDamage.h"
 #include "kits/npc/NPCAttack.h"
 #include "tests/game/AgentTestSupport.h"
@@ -52,6 +53,16 @@ TEST_F(AgentTest, TheAgentTemplatesCarryWhatTheAgentAndTheKitRelyOn) {
         for (const Ref<Collider>& collider : ai->colliders) {
             EXPECT_NE(ai->searchMask & layerBit(collider->gameObject().layer()), 0u)
                 << collider->gameObject().name();
+        }
+        // A round at chest or head height meets that body part, not the body's capsule around it, so the
+        // player's aim decides the damage and the head shot.
+        PhysicsSystem& physics = *engine.system<PhysicsSystem>();
+        const Vector3 at = root.transform().position();
+        for (const auto& [height, part] : {std::pair{1.2f, "Chest"}, std::pair{1.7f, "Head"}}) {
+            const std::optional<RaycastHit> hit =
+                physics.raycast(at + Vector3{0.f, height, -5.f}, Vector3{0.f, 0.f, 1.f}, 10.f);
+            ASSERT_TRUE(hit && hit->object) << part;
+            EXPECT_EQ(hit->object->name(), part);
         }
         // The hit reaction's animator is the first child's, and it is the model the agent animates.
         ASSERT_GE(root.childCount(), 1);
