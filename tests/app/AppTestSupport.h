@@ -123,4 +123,15 @@ inline std::vector<nlohmann::ordered_json> readTrace(const std::string& path) {
     return events;
 }
 
+// The trace's events of one kind, in order.
+inline std::vector<nlohmann::ordered_json> traceOfKind(const std::string& path, const std::string& kind) {
+    std::vector<nlohmann::ordered_json> found;
+    for (const nlohmann::ordered_json& event : readTrace(path)) {
+        if (event["kind"] == kind) {
+            found.push_back(event);
+        }
+    }
+    return found;
+}
+
 }  // namespace salvo::testing

@@ -50,15 +50,7 @@ class FightItOutTest : public ::testing::Test {
         return runProgram(args, dir);
     }
 
-    std::vector<Json> ofKind(const std::string& kind) const {
-        std::vector<Json> found;
-        for (const Json& event : readTrace(trace)) {
-            if (event["kind"] == kind) {
-                found.push_back(event);
-            }
-        }
-        return found;
-    }
+    std::vector<Json> ofKind(const std::string& kind) const { return traceOfKind(trace, kind); }
 
     TempDir dir;
     std::string trace = dir.file("trace.jsonl");

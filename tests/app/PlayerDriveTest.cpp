@@ -36,15 +36,7 @@ class PlayerDriveTest : public ::testing::Test {
         args.insert(args.end(), extra.begin(), extra.end());
         return runSalvo(args);
     }
-    std::vector<Json> ofKind(const std::string& kind) const {
-        std::vector<Json> found;
-        for (const Json& event : readTrace(trace)) {
-            if (event["kind"] == kind) {
-                found.push_back(event);
-            }
-        }
-        return found;
-    }
+    std::vector<Json> ofKind(const std::string& kind) const { return traceOfKind(trace, kind); }
 
     TempDir dir;
     std::string store = dir.file("store.sqlite");
