@@ -92,10 +92,7 @@ class FrameWatch {
 
     bool frame(Engine& engine, std::int64_t frame, std::ostream& err) {
         if (recording_ || !pending_.empty()) {
-            const Json snapshot = worldSnapshot(engine);
-            if (recording_) {
-                recording_->frame(frame, flatten(snapshot));
-            }
+            Json snapshot = worldSnapshot(engine);
             std::erase_if(pending_, [&](const SnapshotRequest& request) {
                 const bool due =
                     frame == 0 ? request.seconds <= 0.0 : engine.clock().time() >= request.seconds;
@@ -111,6 +108,9 @@ class FrameWatch {
                 }
                 return true;
             });
+            if (recording_) {
+                recording_->frame(frame, flatten(std::move(snapshot)));
+            }
         }
         return !options_.afterFrame || options_.afterFrame(engine, frame);
     }

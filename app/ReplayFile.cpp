@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -123,29 +125,58 @@ void ReplayWriter::setTimeline(Json timeline) {
     }
 }
 
-void ReplayWriter::frame(std::int64_t frame, const FlatState& state) {
-    Json set = Json::object();
-    StateMap now;
-    for (const auto& [key, value] : state) {
-        const auto before = last_.find(key);
-        if (before == last_.end() || before->second != value) {
-            set[key] = value;
+void ReplayWriter::frame(std::int64_t frame, FlatState state) {
+    // Frames mostly list the same keys in the same order, so the two lists are walked in step and a key
+    // is looked up only where they part. The line is written piece by piece, as Json::dump() would write
+    // the whole object: building a Json object of thousands of keys costs a linear search per key.
+    std::string line =
+        fmt::format(R"({{"frame":{},"hash":{},"set":{{)", frame, Json(hashText(stateHash(state))).dump());
+    std::unordered_map<std::string_view, std::size_t> lastIndex;
+    std::vector<bool> kept(last_.size(), false);
+    bool first = true;
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        const auto& [key, value] = state[i];
+        std::size_t at = last_.size();
+        if (i < last_.size() && last_[i].first == key) {
+            at = i;
+        } else {
+            if (lastIndex.empty()) {
+                for (std::size_t j = 0; j < last_.size(); ++j) {
+                    lastIndex.emplace(last_[j].first, j);
+                }
+            }
+            if (const auto found = lastIndex.find(key); found != lastIndex.end()) {
+                at = found->second;
+            }
         }
-        now.emplace(key, value);
+        if (at < last_.size()) {
+            kept[at] = true;
+            if (last_[at].second == value) {
+                continue;
+            }
+        }
+        line += first ? "" : ",";
+        first = false;
+        line += Json(key).dump();
+        line += ':';
+        line += value.dump();
     }
-    Json gone = Json::array();
-    for (const auto& [key, value] : last_) {
-        if (!now.contains(key)) {
-            gone.push_back(key);
+    line += R"(},"gone":[)";
+    // Listed in key order, as they have always been.
+    std::vector<std::string_view> gone;
+    for (std::size_t j = 0; j < last_.size(); ++j) {
+        if (!kept[j]) {
+            gone.push_back(last_[j].first);
         }
     }
-    last_ = std::move(now);
-    out_ << Json{{"frame", frame},
-                 {"hash", hashText(stateHash(state))},
-                 {"set", std::move(set)},
-                 {"gone", std::move(gone)}}
-                .dump()
-         << '\n';
+    std::sort(gone.begin(), gone.end());
+    for (std::size_t j = 0; j < gone.size(); ++j) {
+        line += j == 0 ? "" : ",";
+        line += Json(std::string(gone[j])).dump();
+    }
+    line += "]}\n";
+    out_ << line;
+    last_ = std::move(state);
 }
 
 bool ReplayWriter::close() {

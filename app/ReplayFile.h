@@ -60,14 +60,14 @@ class ReplayWriter {
     // Header last: the timeline the header will hold.
     void setTimeline(Json timeline);
     // The state after a frame: its hash and what changed since the last one written.
-    void frame(std::int64_t frame, const FlatState& state);
+    void frame(std::int64_t frame, FlatState state);
     // False when something could not be written.
     bool close();
 
   private:
     explicit ReplayWriter(std::ofstream out) : out_(std::move(out)) {}
     std::ofstream out_;
-    StateMap last_;
+    FlatState last_;  // the state of the last frame written
     // Header last: the file to write at the end, and the header kept until then.
     std::filesystem::path final_;
     std::optional<ReplayHeader> header_;

@@ -1,6 +1,7 @@
 #include "engine/state/WorldSnapshot.h"
 
 #include <map>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -99,8 +100,53 @@ void nameOwner(const World& world, ComponentId owner, Json& entry) {
     entry["component"] = component != nullptr ? component->typeInfo().name() : std::string();
 }
 
-void flattenInto(const std::string& key, const Json& value, FlatState& out) {
-    out.emplace_back(key, value);
+// Moves the values out of a snapshot that is not needed any more, copies them out of one that is.
+template <typename Snapshot>
+FlatState flattenSnapshot(Snapshot& snapshot) {
+    constexpr bool Moves = !std::is_const_v<Snapshot>;
+    const auto take = [](auto& value) -> Json {
+        if constexpr (Moves) {
+            return std::move(value);
+        } else {
+            return value;
+        }
+    };
+    FlatState out;
+    out.reserve(1024);
+    for (const char* key : {"frame", "time", "timeScale", "random"}) {
+        out.emplace_back(key, take(snapshot.at(key)));
+    }
+    for (auto& object : snapshot.at("objects")) {
+        const std::string path = object.at("path").template get<std::string>();
+        for (auto& [key, value] : object.items()) {
+            if (key != "path" && key != "components") {
+                out.emplace_back(fmt::format("{}|{}", path, key), take(value));
+            }
+        }
+        int index = 0;
+        for (auto& component : object.at("components")) {
+            const std::string prefix =
+                fmt::format("{}|{}#{}", path, component.at("type").template get<std::string>(), index++);
+            if (component.contains("enabled")) {
+                out.emplace_back(prefix + "|enabled", take(component.at("enabled")));
+            }
+            for (auto& [field, value] : component.at("fields").items()) {
+                out.emplace_back(fmt::format("{}|{}", prefix, field), take(value));
+            }
+        }
+    }
+    int index = 0;
+    for (auto& routine : snapshot.at("routines")) {
+        out.emplace_back(fmt::format("routine#{}", index++), take(routine));
+    }
+    index = 0;
+    for (auto& call : snapshot.at("delayedCalls")) {
+        out.emplace_back(fmt::format("delayedCall#{}", index++), take(call));
+    }
+    for (auto& [key, value] : snapshot.at("store").items()) {
+        out.emplace_back("store|" + key, take(value));
+    }
+    return out;
 }
 
 }  // namespace
@@ -153,47 +199,21 @@ Json worldSnapshot(Engine& engine) {
 }
 
 FlatState flatten(const Json& snapshot) {
-    FlatState out;
-    for (const char* key : {"frame", "time", "timeScale", "random"}) {
-        flattenInto(key, snapshot.at(key), out);
-    }
-    for (const Json& object : snapshot.at("objects")) {
-        const std::string path = object.at("path").get<std::string>();
-        for (const auto& [key, value] : object.items()) {
-            if (key != "path" && key != "components") {
-                flattenInto(fmt::format("{}|{}", path, key), value, out);
-            }
-        }
-        int index = 0;
-        for (const Json& component : object.at("components")) {
-            const std::string prefix =
-                fmt::format("{}|{}#{}", path, component.at("type").get<std::string>(), index++);
-            if (component.contains("enabled")) {
-                flattenInto(prefix + "|enabled", component.at("enabled"), out);
-            }
-            for (const auto& [field, value] : component.at("fields").items()) {
-                flattenInto(fmt::format("{}|{}", prefix, field), value, out);
-            }
-        }
-    }
-    int index = 0;
-    for (const Json& routine : snapshot.at("routines")) {
-        flattenInto(fmt::format("routine#{}", index++), routine, out);
-    }
-    index = 0;
-    for (const Json& call : snapshot.at("delayedCalls")) {
-        flattenInto(fmt::format("delayedCall#{}", index++), call, out);
-    }
-    for (const auto& [key, value] : snapshot.at("store").items()) {
-        flattenInto("store|" + key, value, out);
-    }
-    return out;
+    return flattenSnapshot(snapshot);
+}
+
+FlatState flatten(Json&& snapshot) {
+    return flattenSnapshot(snapshot);
 }
 
 std::uint64_t stateHash(const FlatState& state) {
     StableHash hash;
+    // One buffer for every value's text: a state holds some ten thousand values.
+    std::string text;
     for (const auto& [key, value] : state) {
-        const std::string text = value.dump();
+        text.clear();
+        nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(text), ' ');
+        writer.dump(value, false, false, 0);
         hash.addBytes(key.data(), key.size()).addBytes("\0", 1).addBytes(text.data(), text.size());
     }
     return hash.value();

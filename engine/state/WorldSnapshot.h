@@ -35,6 +35,8 @@ Json worldSnapshot(Engine& engine);
 
 using FlatState = std::vector<std::pair<std::string, Json>>;
 FlatState flatten(const Json& snapshot);
+// The same, taking the values out of a snapshot that is not needed afterwards.
+FlatState flatten(Json&& snapshot);
 
 // FNV-1a over every key and value, in order: the same state gives the same number on every run and build.
 std::uint64_t stateHash(const FlatState& state);
