@@ -119,6 +119,7 @@ std::vector<MenuRoute> everyRoute() {
                                                  "GamePlay_2", "GamePlay_2", "GamePlay_1", "GamePlay_1",
                                                  "GamePlay_2", "GamePlay_3"};
     std::vector<MenuRoute> routes;
+    routes.reserve(4 * waveScenes.size() + 2);
     for (int level = 0; level < 10; ++level) {
         routes.push_back({1, 1, level, false, waveScenes[static_cast<std::size_t>(level)]});
     }

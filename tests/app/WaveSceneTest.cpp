@@ -119,6 +119,7 @@ TEST_P(WaveSceneTest, EveryLevelCanBeWonByKillingEachEnemyAsItComes) {
 
 std::vector<SceneLevel> everyLevel() {
     std::vector<SceneLevel> levels;
+    levels.reserve(20);
     for (int level = 0; level < 10; ++level) {
         levels.push_back({waveLevelScene(level), level});
     }
