@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -142,7 +143,8 @@ class SceneLoaderTest : public ::testing::Test {
   private:
     std::filesystem::path scratch_ =
         std::filesystem::path(::testing::TempDir()) /
-        ("salvo-loader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("salvo-loader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(getpid()));
     int files_ = 0;
 };
 

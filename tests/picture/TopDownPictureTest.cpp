@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -60,7 +61,8 @@ class TopDownPictureTest : public ::testing::Test {
   protected:
     fs::path folder_ =
         fs::path(::testing::TempDir()) /
-        ("salvo_picture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("salvo_picture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(getpid()));
     void SetUp() override { fs::create_directories(folder_); }
     void TearDown() override { fs::remove_all(folder_); }
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,7 +57,8 @@ void writeWav(const fs::path& file, double seconds, std::int16_t level) {
 class OpenAlLoopback : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "salvo-openal-test";
+        // Suites of several build folders may run at once.
+        dir_ = fs::temp_directory_path() / ("salvo-openal-test-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         std::string problem;
         device_ = OpenAlAudioBackend::open(OpenAlAudioBackend::Device::Loopback, dir_,
