@@ -127,7 +127,8 @@ TEST_P(GamePlay5LevelsTest, StartsFromItsObjectiveDialogAndIsLostByStandingStill
     start(*play, level);
 
     runWhilePlaying(*play);
-    EXPECT_EQ(play->outcome(), LevelOutcome::Failed) << "at " << engine.clock().time() << " s";
+    EXPECT_EQ(toString(play->outcome()), toString(LevelOutcome::Failed))
+        << "at " << engine.clock().time() << " s";
     EXPECT_LT(engine.clock().time(), play->_levelStats[level].totaltime) << "the enemies came for the player";
     EXPECT_EQ(engine.store().getInt("Cash", 0), 0);
     EXPECT_EQ(engine.store().getInt(OpenLevelKey, 0), level);
@@ -148,7 +149,8 @@ TEST_P(GamePlay5LevelsTest, IsWonByKillingEachEnemyAndReachingEachObjective) {
             walkIntoAnOpenTrigger(*levelObject);
         }
     });
-    ASSERT_EQ(play->outcome(), LevelOutcome::Completed) << "at " << engine.clock().time() << " s";
+    ASSERT_EQ(toString(play->outcome()), toString(LevelOutcome::Completed))
+        << "at " << engine.clock().time() << " s";
     EXPECT_EQ(fell, play->totalEnemies());
     EXPECT_EQ(play->killedzombie, play->totalEnemies());
     EXPECT_EQ(play->scorePaid(), play->_levelStats[level].LevelScore);
