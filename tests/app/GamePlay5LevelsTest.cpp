@@ -2,8 +2,9 @@
 // waits on its objective dialog with the level asleep; the start click wakes the level with its enemies
 // counted; a player who then stands still is overrun and loses; a player who kills each enemy as it comes
 // and then walks into each mission trigger that opens completes it, is paid its score and opens the next
-// level (the last one shows the dialog for the whole chapter). The boulevard's convoy ambush starts its level
-// by itself.
+// level (the last one shows the dialog for the whole chapter). Scores rise through the chapter, the
+// boulevard's convoy ambush starts its level by itself, and the zombie levels hold the nurses that a stored
+// "levels" sends their zombies after.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,43 @@ TEST_P(GamePlay5LevelsTest, IsWonByKillingEachEnemyAndReachingEachObjective) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GamePlay5LevelsTest, ::testing::Range(0, Levels));
+
+// A device whose stored "levels" names one of the levels with special targets sends some of that level's
+// hunting zombies after its own nurses in place of the player.
+class GamePlay5NursesTest : public GamePlay5LevelsTest {};
+
+TEST_P(GamePlay5NursesTest, SomeZombiesChaseTheLevelsOwnNurses) {
+    const int level = GetParam();
+    engine.store().setInt("levels", level);
+    const Ref<GamePlay> play = load(level);
+    ASSERT_TRUE(play);
+    start(*play, level);
+    const ObjectRef levelObject = play->Levels[level];
+
+    int chasingNurses = 0;
+    int huntingThePlayer = 0;
+    while (engine.clock().time() < 20.0 && play->outcome() == LevelOutcome::Running) {
+        engine.step();
+    }
+    for (const Ref<NpcAgent>& zombie : engine.world().findObjectsOfType<NpcAgent>()) {
+        if (!zombie->huntPlayer || !zombie->playerTransform) {
+            continue;
+        }
+        const GameObject& chased = *zombie->playerTransform;
+        if (chased.name().starts_with("nurse")) {
+            ++chasingNurses;
+            EXPECT_TRUE(chased.isSelfOrBelow(*levelObject))
+                << zombie->gameObject().name() << " chases " << chased.ref().path();
+        } else {
+            ++huntingThePlayer;
+        }
+    }
+    EXPECT_GT(chasingNurses, 0);
+    EXPECT_GT(huntingThePlayer + chasingNurses, 1);
+    expectNoErrorLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecialTargets, GamePlay5NursesTest, ::testing::Values(2, 3, 8, 9));
 
 TEST_F(GamePlay5LevelsTest, ScoresRiseThroughTheChapterAboveTheSnowChapters) {
     const Ref<GamePlay> play = load(0);
