@@ -3,8 +3,8 @@
 // counted; a player who then stands still is overrun and loses; a player who kills each enemy as it comes
 // and then walks into each mission trigger that opens completes it, is paid its score and opens the next
 // level (the last one shows the dialog for the whole chapter). Scores rise through the chapter, the
-// boulevard's convoy ambush starts its level by itself, and the zombie levels hold the nurses that a stored
-// "levels" sends their zombies after.
+// boulevard's convoy ambush starts its level by itself, the bank manager follows the player out of the vault
+// to the van, and the zombie levels hold the nurses that a stored "levels" sends their zombies after.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/GameSetup.h"
+#include "game/combat/BarrierDestroyer.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlay.h"
 #include "game/mission/MissionTrigger.h"
@@ -32,6 +33,9 @@ const std::string Scene = "GamePlay_5";
 const std::string OpenLevelKey = "UnlockedLevel_City";
 constexpr int Levels = 10;
 constexpr int ConvoyLevel = 4;
+constexpr int BankLevel = 5;
+// The hostage stands idle this close to the player, and walks after him beyond it.
+constexpr float HostageKeeps = 4.f;
 // The snow chapter pays up to this for its last level; the city pays more from its first one on.
 constexpr int SnowTopScore = 2000;
 constexpr double MaxSeconds = 900.0;
@@ -223,6 +227,55 @@ TEST_F(GamePlay5LevelsTest, TheConvoyAmbushStartsItsLevelWithoutAClick) {
     EXPECT_FALSE(engine.world().find("Rocket")) << "the rocket struck the jeep";
     EXPECT_FALSE(engine.world().find("Driver"));
     EXPECT_EQ(engine.clock().timeScale(), 1.0) << "the slow motion is over";
+    expectNoErrorLine();
+}
+
+TEST_F(GamePlay5LevelsTest, TheBankManagerFollowsThePlayerFromTheVaultToTheVanOnceTheBarricadeIsDown) {
+    const Ref<GamePlay> play = load(BankLevel);
+    ASSERT_TRUE(play);
+    start(*play, BankLevel);
+    while (play->killedzombie < play->totalEnemies() && engine.clock().time() < 120.0) {
+        engine.step();
+        killEveryoneInPlay();
+    }
+    ASSERT_EQ(play->killedzombie, play->totalEnemies());
+
+    // The vault's door gives way to its ninth hit; the manager waits inside.
+    const ObjectRef barricade = engine.world().find("Bank Plaza/Street Barricade");
+    ASSERT_TRUE(barricade);
+    for (int hit = 0; hit < 9; ++hit) {
+        barricade->getComponent<BarrierDestroyer>()->DamageBarrier();
+    }
+    const ObjectRef player = engine.world().find("Player");
+    const ObjectRef manager = engine.world().find("Bank Manager");
+    const ObjectRef vault = engine.world().find("Vault");
+    ASSERT_TRUE(player && manager && vault);
+    EXPECT_FALSE(engine.world().find("Getaway Van")) << "the van waits until the manager is found";
+    player->transform().setPosition(vault->transform().position());
+    for (int frame = 0; frame < 10; ++frame) {
+        engine.step();
+    }
+    const ObjectRef van = engine.world().find("Getaway Van");
+    ASSERT_TRUE(van) << "reaching the manager opens the van's zone";
+    EXPECT_FALSE(vault->activeSelf());
+
+    // The player waits beside the van; the manager walks out through the broken door to him.
+    const Vector3 waiting = van->transform().position() + Vector3{0.f, 0.f, 5.f};
+    player->transform().setPosition(waiting);
+    const double setOff = engine.clock().time();
+    while (Vector3::distance(manager->transform().position(), player->transform().position()) >
+               HostageKeeps + 0.5f &&
+           engine.clock().time() < setOff + 30.0) {
+        engine.step();
+    }
+    EXPECT_LE(Vector3::distance(manager->transform().position(), player->transform().position()),
+              HostageKeeps + 0.5f);
+    EXPECT_EQ(toString(play->outcome()), toString(LevelOutcome::Running));
+
+    player->transform().setPosition(van->transform().position());
+    runWhilePlaying(*play);
+    EXPECT_EQ(toString(play->outcome()), toString(LevelOutcome::Completed));
+    EXPECT_LT(Vector3::distance(manager->transform().position(), van->transform().position()), 10.f);
     expectNoErrorLine();
 }
 
