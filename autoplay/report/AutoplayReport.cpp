@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -108,6 +109,25 @@ bool writeWhole(const std::filesystem::path& file, const std::string& text, std:
     return true;
 }
 
+// A picture that could not be written whole is not left behind.
+bool savePicture(const LevelJourney& journey, const std::string& title, const std::filesystem::path& file,
+                 std::string& problem) {
+    try {
+        const std::optional<TopDownPicture> picture = drawJourney(journey, title);
+        if (picture && picture->save(file, problem)) {
+            return true;
+        }
+    } catch (const std::exception& e) {
+        // Positions that are not finite make bounds the picture refuses.
+        problem = "cannot draw " + file.string() + ": " + e.what();
+    }
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(file, ignored)) {
+        std::filesystem::remove(file, ignored);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string reportPage(std::span<const LevelRow> rows, const std::vector<std::string>& pictures) {
@@ -150,12 +170,9 @@ bool writeAutoplayReport(const std::filesystem::path& dir, std::span<const Level
             continue;
         }
         const std::filesystem::path file = dir / names[i];
-        const std::optional<TopDownPicture> picture =
-            drawJourney(journeys[i], fmt::format("{}: {}", levelName(rows[i]), rows[i].outcome));
         std::string why;
-        if (!picture || !picture->save(file, why)) {
-            std::error_code ignored;
-            std::filesystem::remove(file, ignored);
+        if (!savePicture(journeys[i], fmt::format("{}: {}", levelName(rows[i]), rows[i].outcome), file,
+                         why)) {
             problem =
                 fmt::format("{}; {} picture(s) written before it, {} not written", why, written, PageName);
             return false;

@@ -1,7 +1,7 @@
 #include "autoplay/report/LevelJourney.h"
 
 #include <algorithm>
-#include <utility>
+#include <cmath>
 
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/GameObject.h"
@@ -20,8 +20,13 @@ constexpr int PlayerFaction = 1;
 // A player who stands still adds no point to the path: closer than this to the last one, metres.
 constexpr float SamePlace = 0.01f;
 
+// A broken simulation may put something at a position that is not a number; it cannot be drawn.
+bool finite(Vector3 at) {
+    return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+}
+
 void keep(std::vector<Vector3>& path, Vector3 at) {
-    if (path.empty() || (at - path.back()).magnitude() >= SamePlace) {
+    if (finite(at) && (path.empty() || (at - path.back()).magnitude() >= SamePlace)) {
         path.push_back(at);
     }
 }
@@ -76,8 +81,9 @@ void LevelJourney::watchPlayer(double seconds) {
         playerHitPoints_ = player_->hitPoints;
     }
     const float now = player_->hitPoints;
-    if (now < playerHitPoints_) {
-        hurts_.push_back({player_->transform().position(), playerHitPoints_ - now, seconds});
+    const Vector3 at = player_->transform().position();
+    if (now < playerHitPoints_ && finite(at)) {
+        hurts_.push_back({at, playerHitPoints_ - now, seconds});
     }
     playerHitPoints_ = now;
 }
@@ -98,7 +104,9 @@ void LevelJourney::watchEnemies(double seconds) {
         if (dead) {
             const Vector3 at = watch.object->transform().position();
             keep(enemy.path, at);
-            enemy.diedAt = at;
+            if (finite(at)) {
+                enemy.diedAt = at;
+            }
             enemy.diedAtSeconds = seconds;
             watch.done = true;
         }
@@ -116,14 +124,15 @@ void LevelJourney::findEnemies(const World& world) {
     }
 }
 
-void LevelJourney::track(const ObjectRef& object, Ref<CharacterDamage> agentDamage, Ref<EnemyHealth> health) {
+void LevelJourney::track(const ObjectRef& object, const Ref<CharacterDamage>& agentDamage,
+                         const Ref<EnemyHealth>& health) {
     const bool known = std::any_of(watches_.begin(), watches_.end(),
                                    [&](const EnemyWatch& watch) { return watch.object.id() == object.id(); });
     if (known) {
         return;
     }
     enemies_.push_back({object.path(), {}, std::nullopt, 0.0});
-    watches_.push_back({object, std::move(agentDamage), std::move(health), enemies_.size() - 1, false});
+    watches_.push_back({object, agentDamage, health, enemies_.size() - 1, false});
 }
 
 void LevelJourney::keepPositions() {

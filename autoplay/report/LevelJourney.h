@@ -10,7 +10,8 @@
 // handles into that one world while it samples: sample it from no other, and once that world is gone only
 // read it.
 //
-// Positions are world metres.
+// Positions are world metres; one that is not finite (a broken simulation) is left out, and with it a hurt
+// or death there.
 
 #include <cstddef>
 #include <optional>
@@ -79,7 +80,8 @@ class LevelJourney {
     void watchEnemies(double seconds);
     void findEnemies(const World& world);
     void keepPositions();
-    void track(const ObjectRef& object, Ref<CharacterDamage> agentDamage, Ref<EnemyHealth> health);
+    void track(const ObjectRef& object, const Ref<CharacterDamage>& agentDamage,
+               const Ref<EnemyHealth>& health);
 
     const World* world_ = nullptr;
     bool ended_ = false;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +198,16 @@ TEST_F(AutoplayReportTest, AFolderThatCannotBeMadeOrAPictureThatCannotBeWrittenI
     EXPECT_THAT(problem, HasSubstr("index.md not written"));
     EXPECT_THAT(problem, Not(HasSubstr("\n")));
     EXPECT_FALSE(fs::exists(report / "index.md"));
+    EXPECT_TRUE(fs::is_directory(report / "1-1-level0.svg")) << "what stood in the way is left alone";
+
+    // A player whose position is not a number is left out, and the rest of the report is written.
+    world.find("Player")->transform().setPosition({std::nanf(""), 0.f, 0.f});
+    LevelJourney lost;
+    lost.sample(engine);
+    EXPECT_TRUE(lost.playerPath().empty());
+    problem.clear();
+    EXPECT_TRUE(writeAutoplayReport(folder / "lost", rows, std::span(&lost, 1), problem)) << problem;
+    EXPECT_THAT(readFile(folder / "lost" / "index.md"), HasSubstr("No picture"));
 
     problem.clear();
     EXPECT_FALSE(writeAutoplayReport(folder / "other", rows, {}, problem));
