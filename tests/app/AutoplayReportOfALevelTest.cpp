@@ -94,6 +94,9 @@ TEST(AutoplayReportOfALevelTest, ThePictureHoldsThePlayersPathTheFourDeathsAndTh
     std::map<std::string, Vector3> fellAt;  // by name, where the game had each rifleman when he died
     float hurtInTrace = 0.f;
     int shots = 0;
+    constexpr std::int64_t RestartAt = 40 * 60;
+    std::size_t pathAtRestart = 0;
+    std::string levelAtRestart;
 
     PlayOptions options;
     options.scene = "GamePlay_1";
@@ -101,7 +104,7 @@ TEST(AutoplayReportOfALevelTest, ThePictureHoldsThePlayersPathTheFourDeathsAndTh
     options.chapter = 1;
     options.level = 0;
     options.seed = 0;
-    options.frames = 40 * 60;
+    options.frames = RestartAt + 5 * 60;
     options.content = SALVO_CONTENT_DIR;
     options.input = SALVO_TEST_DIR "/app/fixtures/fight/win-level-0.json";
     // The look sensitivity the main menu stores on a first launch (an empty store leaves the view unable
@@ -123,15 +126,26 @@ TEST(AutoplayReportOfALevelTest, ThePictureHoldsThePlayersPathTheFourDeathsAndTh
             const Ref<GamePlay> controller = engine.world().findObjectOfType<GamePlay>();
             startPose = controller->PlayerPos[controller->selectedLevel()]->transform().position();
         }
+        // Long after the level was won: its restart replaces the scene, and the journey ends with it.
+        if (frame == RestartAt) {
+            const Ref<GamePlay> controller = engine.world().findObjectOfType<GamePlay>();
+            levelAtRestart = fmt::format("{} | kills {} / {}", toString(controller->outcome()),
+                                         controller->killedzombie, controller->totalEnemies());
+            controller->Restart();
+            pathAtRestart = journey.playerPath().size();
+        }
         journey.sample(engine);
         return true;
     };
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(play(options, out, err), 0) << err.str();
-    ASSERT_THAT(out.str(), HasSubstr("level 0 of GamePlay_1 | completed | kills 4 / 4 |")) << out.str();
+    ASSERT_EQ(levelAtRestart, "completed | kills 4 / 4");
+    ASSERT_THAT(out.str(), HasSubstr("| scenes loaded 2 |")) << out.str();
     ASSERT_TRUE(startPose);
     ASSERT_EQ(fellAt.size(), 4u);
+    EXPECT_TRUE(journey.ended());
+    EXPECT_EQ(journey.playerPath().size(), pathAtRestart) << "the restarted level's player is not followed";
 
     // What the journey kept: the path from the start pose, a point every quarter second at most; each
     // rifleman's death where he fell; every hit point the player lost.
