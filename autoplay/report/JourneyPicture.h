@@ -24,7 +24,7 @@ inline constexpr Rgba Hurt{1.0, 0.55, 0.0, 0.55};
 // Metres of the arms of a death cross, from its centre along each diagonal.
 inline constexpr double DeathCrossArm = 0.6;
 
-// The dot's radius for hit points lost: its area is 0.1 m² a hit point (8 points: 0.5 m across).
+// The dot's radius for hit points lost: its area is 0.1 m² a hit point (8 points: 1 m across).
 double hurtRadius(float amount);
 
 // Nothing when the journey is empty. The longer side is `longSidePixels`.
