@@ -184,11 +184,12 @@ TEST_F(WindowRun, TheFloorIsSeenFromTheLevelsStartPose) {
     ASSERT_EQ(run.code, 0) << run.err;
     const Image picture(file("level.png"));
     ASSERT_EQ(picture.width, 1280);
-    // Sky above the horizon, ground below it, in the middle of the view, away from the widgets.
-    EXPECT_TRUE(isSky(picture.at(900, 200)));
-    for (const int y : {500, 600, 700}) {
-        EXPECT_FALSE(isSky(picture.at(640, y))) << y;
-        EXPECT_GT(picture.at(640, y)[0], 40) << "lit ground, not black, at " << y;
+    // Sky above the horizon, ground below it, beside the objective dialog in the middle and away from the
+    // other widgets.
+    EXPECT_TRUE(isSky(picture.at(1150, 200)));
+    for (const int y : {500, 600, 650}) {
+        EXPECT_FALSE(isSky(picture.at(150, y))) << y;
+        EXPECT_GT(picture.at(150, y)[0], 40) << "lit ground, not black, at " << y;
     }
 }
 
@@ -314,15 +315,20 @@ TEST_F(WindowRun, AMaterialsTextureIsItsPictureOnTheShapeAndTheLensSetsHowWideTh
     writeHalves(file("content/images/test/halves.png"), 8, true);
 
     const std::string common = "--frames 2 --unpaced --silent --store '' " + content;
-    const RunResult wide = salvo("window Wide " + common + "--screenshot " + file("wide.png").string());
+    const RunResult wide = salvo("window Wide " + common + "--screenshot " + file("wide.png").string() +
+                                 " --trace " + file("window.trace").string());
     ASSERT_EQ(wide.code, 0) << wide.err;
     const RunResult narrow = salvo("window Narrow " + common + "--screenshot " + file("narrow.png").string());
     ASSERT_EQ(narrow.code, 0) << narrow.err;
-    // The unreadable picture is said once, and its box is drawn in a colour all the same.
-    const std::string lost = "cannot read the picture images/test/lost.png: no such file";
-    const std::size_t said = wide.err.find(lost);
-    EXPECT_NE(said, std::string::npos) << wide.err;
-    EXPECT_EQ(wide.err.find(lost, said + 1), std::string::npos) << wide.err;
+    // The unreadable picture leaves the log as the run headless writes it, line for line; its box is drawn
+    // in a colour all the same.
+    ASSERT_EQ(
+        salvo("play Wide --frames 2 --store '' " + content + "--trace " + file("headless.trace").string(),
+              false)
+            .code,
+        0);
+    EXPECT_EQ(slurp(file("window.trace")), slurp(file("headless.trace")));
+    EXPECT_EQ(wide.err.find("lost.png"), std::string::npos) << wide.err;
 
     const Image picture(file("wide.png"));
     // The picture's left half on the board's left, seen from the front.
@@ -463,7 +469,14 @@ TEST_F(WindowRun, ImagesShowTheirSpritesPartOfThePictureFilledAndTurned) {
 TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
     // Settings opens the panel with the sound button; a click on that button sets its override sprite.
     const std::string common = "window --unpaced --silent --store '' ";
-    ASSERT_EQ(salvo(common + "--frames 8 --click 3:100,150 --layout " + file("open.json").string() +
+    ASSERT_EQ(salvo(common + "--frames 2 --layout " + file("menu.json").string()).code, 0);
+    const nlohmann::json menu = layout(file("menu.json"));
+    const std::string settings = "/Canvas/Main Menu/Settings Button";
+    ASSERT_TRUE(menu.contains(settings)) << menu.dump();
+    const std::string openSettings =
+        " --click 3:" + std::to_string(menu[settings][0].get<int>() + 20) + "," +
+        std::to_string(menu[settings][1].get<int>() + menu[settings][3].get<int>() / 2) + " ";
+    ASSERT_EQ(salvo(common + "--frames 8" + openSettings + "--layout " + file("open.json").string() +
                     " --screenshot " + file("open.png").string())
                   .code,
               0);
@@ -496,7 +509,7 @@ TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
 
     const int x = static_cast<int>(rects[sound][0].get<float>() + rects[sound][2].get<float>() / 2);
     const int y = static_cast<int>(rects[sound][1].get<float>() + rects[sound][3].get<float>() / 2);
-    ASSERT_EQ(salvo(common + "--frames 12 --click 3:100,150 --click 8:" + std::to_string(x) + "," +
+    ASSERT_EQ(salvo(common + "--frames 12" + openSettings + "--click 8:" + std::to_string(x) + "," +
                     std::to_string(y) + " --screenshot " + file("off.png").string())
                   .code,
               0);
