@@ -706,10 +706,12 @@ TEST_F(WindowRun, LevelSelectionShowsItsLevelButtonsInAGrid) {
     EXPECT_GT(stepX, buttons[0].w);
     EXPECT_GT(stepY, buttons[0].h);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const std::size_t column = i % 5;
+        const std::size_t row = i / 5;  // two rows of five
         EXPECT_FLOAT_EQ(buttons[i].w, buttons[0].w) << i;
         EXPECT_FLOAT_EQ(buttons[i].h, buttons[0].h) << i;
-        EXPECT_FLOAT_EQ(buttons[i].x, buttons[0].x + stepX * static_cast<float>(i % 5)) << i;
-        EXPECT_FLOAT_EQ(buttons[i].y, buttons[0].y + stepY * static_cast<float>(i / 5)) << i;
+        EXPECT_FLOAT_EQ(buttons[i].x, buttons[0].x + stepX * static_cast<float>(column)) << i;
+        EXPECT_FLOAT_EQ(buttons[i].y, buttons[0].y + stepY * static_cast<float>(row)) << i;
     }
     EXPECT_FLOAT_EQ((buttons[0].x + buttons[4].right()) / 2.f, 640.f);
 }
