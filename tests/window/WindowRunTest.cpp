@@ -618,6 +618,13 @@ TEST_F(WindowRun, TheLevelsHudAndDialogsStandWhereTheDesignerLaidThemOut) {
         }
     }
     EXPECT_FLOAT_EQ(row[1].middleX(), 640.f);
+
+    // A wider window shows the canvas in its middle: the corners' widgets stay at the canvas' corners.
+    ASSERT_EQ(salvo(common + "--frames 2 --size 1600x720 --layout " + file("wide.json").string()).code, 0);
+    const nlohmann::json wide = layout(file("wide.json"));
+    EXPECT_FLOAT_EQ(rectOf(wide, canvas + "Pause Button").x, 180.f);
+    EXPECT_FLOAT_EQ(rectOf(wide, canvas + "Kills").right(), 1416.f);
+    EXPECT_FLOAT_EQ(rectOf(wide, canvas + "ObjectiveDG").middleX(), 800.f);
 }
 
 TEST_F(WindowRun, TheResultPanelShowsItsScoresInsideTheEndOfLevelDialogs) {
