@@ -18,7 +18,8 @@ struct CanvasRect {
 CanvasRect wholeCanvas();
 
 // A laid-out object's rectangle in its parent's: its natural size (a widget's own) stands in across or up
-// where the layout's size is 0; the object's scale (a pulsing button) grows it about its pivot.
+// where the layout's size is 0; the object's scale (a pulsing button) grows it about its pivot (a mirrored
+// one is as large). What comes out is always within a million canvas pixels, whatever the scale.
 CanvasRect placeIn(const CanvasRect& parent, const WidgetLayout& layout, LayoutPixels natural,
                    LayoutPixels scale = {1.f, 1.f});
 // An object without a layout inside a laid-out one: its natural size, its middle on the parent's middle

@@ -1,7 +1,6 @@
 #include "engine/ui/WidgetLayout.h"
 
 #include <cmath>
-#include <limits>
 
 namespace salvo {
 
@@ -24,7 +23,8 @@ bool readPair(const Json& data, float& x, float& y, float low, float high) {
     return true;
 }
 
-constexpr float Largest = std::numeric_limits<float>::max();
+// Far beyond any screen, but far from overflowing when a window scales it.
+constexpr float Largest = 100000.f;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ bool readLayoutFraction(const Json& data, LayoutFraction& out, FieldReader& read
 
 bool readLayoutPixels(const Json& data, LayoutPixels& out, FieldReader& reader) {
     if (!readPair(data, out.x, out.y, -Largest, Largest)) {
-        reader.expected("canvas pixels: [x, y], two finite numbers");
+        reader.expected("canvas pixels: [x, y], each from -100000 to 100000");
         return false;
     }
     return true;
@@ -46,7 +46,7 @@ bool readLayoutPixels(const Json& data, LayoutPixels& out, FieldReader& reader) 
 
 bool readLayoutSize(const Json& data, LayoutSize& out, FieldReader& reader) {
     if (!readPair(data, out.x, out.y, 0.f, Largest)) {
-        reader.expected("a size in canvas pixels: [width, height], two finite numbers, 0 or more");
+        reader.expected("a size in canvas pixels: [width, height], each from 0 to 100000");
         return false;
     }
     return true;

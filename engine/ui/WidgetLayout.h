@@ -4,9 +4,10 @@
 //   "anchor" the point of the parent's rectangle it hangs from, 0 to 1 across and up ([0, 0] the bottom
 //            left corner, [0.5, 0.5] the middle, [1, 1] the top right);
 //   "pivot"  the point of its own rectangle that sits there, the same way;
-//   "offset" how far that point is moved from the anchor, canvas pixels (+X right, +Y up);
-//   "size"   its size, canvas pixels; 0 across or up keeps a widget's own size that way (its picture's, its
-//            text's), and makes an object without a widget as wide or high as its parent;
+//   "offset" how far that point is moved from the anchor, canvas pixels (+X right, +Y up; at most 100000
+//            either way);
+//   "size"   its size, canvas pixels (0 to 100000); 0 across or up keeps a widget's own size that way (its
+//            picture's, its text's), and makes an object without a widget as wide or high as its parent;
 //   "backing" the colour a panel (an object with a layout and no widget) is filled with; none by default.
 // The parent's rectangle is that of the nearest object above with a layout, else the whole canvas.
 //
@@ -28,7 +29,7 @@ struct LayoutFraction {
     friend bool operator==(const LayoutFraction&, const LayoutFraction&) = default;
 };
 
-// Canvas pixels across and up: an offset (any finite value) or a size (0 or more).
+// Canvas pixels across and up: an offset, or a size (never below 0).
 struct LayoutPixels {
     float x = 0.f;
     float y = 0.f;

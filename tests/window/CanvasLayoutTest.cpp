@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace salvo {
@@ -54,6 +55,12 @@ TEST(CanvasLayout, AWidgetHangsByItsPivotFromItsAnchorMovedByItsOffset) {
     const CanvasRect grown =
         placeIn(parent, layout({0.f, 1.f}, {0.f, 1.f}, {0.f, 0.f}, {40.f, 20.f}), {}, {1.5f, 2.f});
     EXPECT_EQ(grown, (CanvasRect{100, 210, 60, 40}));
+    // An object scaled past all reason still gets a place a window can draw.
+    const CanvasRect huge =
+        placeIn(parent, layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {40.f, 20.f}), {}, {3e38f, -3e38f});
+    EXPECT_TRUE(std::isfinite(huge.x) && std::isfinite(huge.y) && std::isfinite(huge.width) &&
+                std::isfinite(huge.height));
+    EXPECT_GE(huge.height, 0.f);
 }
 
 TEST(CanvasLayout, WithoutALayoutAnObjectSitsOnItsParentsMiddleMovedByItsPosition) {
