@@ -98,7 +98,8 @@ bool inLayout(const GameObject& object) {
 // `wrapWidth` canvas pixels when that is more than 0); an image without a picture, and an object without a
 // widget, are as large as the parent's place.
 LayoutPixels naturalSize(Engine& engine, ContentPictures& pictures, const GameObject& object,
-                         const CanvasRect& parent, float scale, float wrapWidth) {
+                         const CanvasRect& parent, float windowScale, float wrapWidth) {
+    const float scale = std::max(windowScale, 1e-3f);  // a window shrunk to nothing still measures
     const auto textSize = [&](const std::string& text) {
         const ImVec2 extent = ImGui::CalcTextSize(text.empty() ? " " : text.c_str(), nullptr, false,
                                                   wrapWidth > 0.f ? wrapWidth * scale : -1.f);
