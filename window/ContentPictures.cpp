@@ -23,13 +23,11 @@ const GlPicture* ContentPictures::load(Engine& engine, const std::string& file, 
     if (const auto it = loaded_.find(key); it != loaded_.end()) {
         return it->second ? &*it->second : nullptr;
     }
+    // A picture that cannot be read is drawn as if the content named none, and is not retried every frame.
+    // It is not logged: the window's log stays the headless run's, line for line.
     std::string problem;
     const std::optional<Picture> read = readPictureFile(engine.settings().contentDir / file, problem);
     if (!read) {
-        // Once per file and wrap: the failure is remembered, not retried every frame.
-        if (!loaded_.contains((repeat ? "clamp:" : "repeat:") + file)) {
-            engine.log().warning("salvo window: cannot read the picture " + file + ": " + problem);
-        }
         loaded_.emplace(key, std::nullopt);
         return nullptr;
     }

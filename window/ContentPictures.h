@@ -1,8 +1,8 @@
 #pragma once
 // The pictures the content's textures and sprites name, as OpenGL textures, read from the content folder
 // the first time something draws them and kept for the run. A texture or sprite that names no file has no
-// picture (the view and the widgets draw its colour instead); a file that cannot be read is one warning
-// line in the log the first time, and is drawn as if it named none.
+// picture (the view and the widgets draw its colour instead), and so has a file that cannot be read: that is
+// not logged, so that a window run logs what the same run headless logs.
 //
 // A sprite's "rect" is its part of the picture in pixels from the picture's top-left corner ([x, y, width,
 // height]); without one it is the whole picture.

@@ -23,6 +23,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "kits/player/CameraLens.h"
+#include "kits/player/WeaponBehaviour.h"
+#include "kits/player/WeaponsManager.h"
 #include "window/AgentOverlay.h"
 #include "window/ContentPictures.h"
 #include "window/ViewMath.h"
@@ -290,6 +292,40 @@ Look objectLook(Engine& engine, ContentPictures& pictures, const GameObject& obj
 // number) would make no picture, so it is kept within 1 to 179 degrees.
 float lensFieldOfView(float degrees) {
     return std::isfinite(degrees) ? std::clamp(degrees, 1.f, 179.f) : DefaultFieldOfView;
+}
+
+// The player's guns: the weapons manager below the player, and the renderer of the gun in hand (on the gun's
+// object or below it), which names the material a skin is laid on. Either may be missing.
+struct Guns {
+    const GameObject* manager = nullptr;
+    Ref<Renderer> inHand;
+};
+
+Guns playerGuns(const ObjectRef& player) {
+    Guns guns;
+    if (!player) {
+        return guns;
+    }
+    const Ref<WeaponsManager> manager = player->getComponentInChildren<WeaponsManager>();
+    if (!manager) {
+        return guns;
+    }
+    guns.manager = &manager->gameObject();
+    if (const Ref<WeaponBehaviour> gun = manager->currentWeaponBehaviour()) {
+        guns.inHand = gun->gameObject().getComponentInChildren<Renderer>();
+    }
+    return guns;
+}
+
+bool isBelow(const GameObject& object, const GameObject* top) {
+    for (const GameObject* at = &object; at != nullptr && top != nullptr;) {
+        if (at == top) {
+            return true;
+        }
+        const ObjectRef up = at->parent();
+        at = up ? up.get() : nullptr;
+    }
+    return false;
 }
 
 struct Bounds {
@@ -587,10 +623,12 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
                   {0.f, 0.f, 0.f, 0.3f}, false);
     }
     glDepthMask(GL_TRUE);
-    // A renderer with nothing to collide is drawn as a box of its object's size.
+    // A renderer with nothing to collide is drawn as a box of its object's size; the player's guns are
+    // drawn in hand instead.
+    const Guns guns = playerGuns(player);
     for (const Ref<Renderer>& ref : world.findObjectsOfType<Renderer>()) {
         const GameObject& object = ref->gameObject();
-        if (!ref->enabled() || object.getComponent<Collider>()) {
+        if (!ref->enabled() || object.getComponent<Collider>() || isBelow(object, guns.manager)) {
             continue;
         }
         const PoseBlend::Pose pose = blend.pose(object);
@@ -680,11 +718,17 @@ void SceneView::draw(Engine& engine, WindowSize size, bool overlay, const PoseBl
         const bool aiming = controls != nullptr && controls->held("Aim");
         const Vector3 grip = aiming ? Vector3{0.f, -0.1f, 0.4f} : Vector3{0.2f, -0.2f, 0.45f};
         const Vector3 at = eye.position + eye.rotation * grip;
-        gl_->draw(gl_->cube, placement(at, eye.rotation, {0.025f, 0.035f, 0.2f}), {0.18f, 0.19f, 0.2f, 1.f});
-        gl_->draw(
+        // The gun in hand wears its renderer's material (a skin laid on it shows); without one it is dark.
+        Look body{{0.18f, 0.19f, 0.2f, 1.f}};
+        Look handle{{0.25f, 0.2f, 0.15f, 1.f}};
+        if (guns.inHand && guns.inHand->enabled() && guns.inHand->findSharedMaterial() != nullptr) {
+            body = handle = objectLook(engine, pictures_, guns.inHand->gameObject(), nullptr);
+        }
+        gl_->drawLook(gl_->cube, placement(at, eye.rotation, {0.025f, 0.035f, 0.2f}), body);
+        gl_->drawLook(
             gl_->cube,
             placement(at + eye.rotation * Vector3{0.f, -0.07f, -0.1f}, eye.rotation, {0.02f, 0.05f, 0.025f}),
-            {0.25f, 0.2f, 0.15f, 1.f});
+            handle);
     }
     glBindVertexArray(0);
 }

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +19,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLayout.h"
+#include "window/CanvasLayout.h"
 #include "window/ContentPictures.h"
 #include "window/WindowInput.h"
 
 namespace salvo {
 
 namespace {
-
-constexpr float CanvasWidth = 1280.f;
-constexpr float CanvasHeight = 720.f;
 
 ImVec4 toImGui(const Color& c) {
     return {c.r, c.g, c.b, c.a};
@@ -82,6 +82,50 @@ bool isButtonLabel(const GameObject& object) {
     return false;
 }
 
+// Whether the designer laid the object out: it, or an object above it, has a layout.
+bool inLayout(const GameObject& object) {
+    for (const GameObject* at = &object; at != nullptr;) {
+        if (at->getComponent<WidgetLayout>()) {
+            return true;
+        }
+        const ObjectRef up = at->parent();
+        at = up ? up.get() : nullptr;
+    }
+    return false;
+}
+
+// The size a laid-out widget has of its own, canvas pixels: its picture's, its text's (wrapped at
+// `wrapWidth` canvas pixels when that is more than 0); an image without a picture, and an object without a
+// widget, are as large as the parent's place.
+LayoutPixels naturalSize(Engine& engine, ContentPictures& pictures, const GameObject& object,
+                         const CanvasRect& parent, float windowScale, float wrapWidth) {
+    const float scale = std::max(windowScale, 1e-3f);  // a window shrunk to nothing still measures
+    const auto textSize = [&](const std::string& text) {
+        const ImVec2 extent = ImGui::CalcTextSize(text.empty() ? " " : text.c_str(), nullptr, false,
+                                                  wrapWidth > 0.f ? wrapWidth * scale : -1.f);
+        return LayoutPixels{extent.x / scale, extent.y / scale};
+    };
+    const Ref<Image> image = object.getComponent<Image>();
+    const std::optional<SpritePicture> picture =
+        image ? pictures.sprite(engine, image->activeSprite().str()) : std::nullopt;
+    if (picture) {
+        return {picture->width, picture->height};
+    }
+    if (object.getComponent<Button>()) {
+        const Ref<Text> label = buttonText(object);
+        const LayoutPixels text = textSize(label ? label->text() : object.name());
+        const ImVec2 padding = ImGui::GetStyle().FramePadding;
+        return {text.x + 2.f * padding.x / scale, text.y + 2.f * padding.y / scale};
+    }
+    if (object.getComponent<Slider>()) {
+        return {220.f, ImGui::GetFrameHeight() / scale};
+    }
+    if (const Ref<Text> text = object.getComponent<Text>(); text && !image) {
+        return textSize(text->text());
+    }
+    return {parent.width, parent.height};
+}
+
 }  // namespace
 
 WidgetPanel::WidgetPanel(GameWindow& window, ContentPictures& pictures) : pictures_(pictures) {
@@ -131,18 +175,28 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
         io.MouseDown[0] = scripted_->down;
         scripted_.reset();
     }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const CanvasView view = CanvasView::fit(display.x, display.y);
+    const float scale = view.scale;
+    ImGui::GetIO().FontGlobalScale = std::max(1.f, scale * 1.5f);
     ImGui::NewFrame();
     drawn_.clear();
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float scale = std::min(display.x / CanvasWidth, display.y / CanvasHeight);
 
-    // The widget objects in scene order, grouped into panels by parent.
+    // The widget objects in scene order: those the designer laid out, with the panels that hold them, and
+    // the rest, grouped into panels by parent.
     std::vector<const GameObject*> widgets;
-    for (const Ref<Behaviour>& behaviour : engine.world().findObjectsOfType<Behaviour>()) {
-        const GameObject& object = behaviour->gameObject();
-        if ((widgets.empty() || widgets.back() != &object) && isWidget(object) && !isButtonLabel(object) &&
-            std::find(widgets.begin(), widgets.end(), &object) == widgets.end()) {
-            widgets.push_back(&object);
+    std::vector<const GameObject*> laidOut;
+    const GameObject* last = nullptr;
+    for (const Ref<Component>& component : engine.world().findObjectsOfType<Component>()) {
+        const GameObject& object = component->gameObject();
+        if (&object == last) {
+            continue;
+        }
+        last = &object;
+        const bool widget = isWidget(object) && !isButtonLabel(object);
+        const bool panel = !isWidget(object) && object.getComponent<WidgetLayout>();
+        if (widget || panel) {
+            (inLayout(object) ? laidOut : widgets).push_back(&object);
         }
     }
     std::vector<std::pair<std::string, std::vector<const GameObject*>>> panels;
@@ -163,7 +217,8 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
         it->second.push_back(object);
     }
 
-    const auto drawWidget = [&](const GameObject& object) {
+    // Draws a widget at the cursor: at its own size, or at `fixed` (window pixels) when laid out.
+    const auto drawWidget = [&](const GameObject& object, std::optional<ImVec2> fixed) {
         const std::string path = "/" + object.ref().path();
         ImGui::PushID(path.c_str());
         const ImVec2 from = ImGui::GetCursorScreenPos();
@@ -180,7 +235,7 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
             if (picture) {
                 // The sprite's picture in the image's colour, lighter under the mouse, darker while pressed,
                 // greyed when it takes no click; its text over the middle.
-                const ImVec2 size{picture->width * scale, picture->height * scale};
+                const ImVec2 size = fixed.value_or(ImVec2{picture->width * scale, picture->height * scale});
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 clicked = ImGui::InvisibleButton("face", size);
                 Color tint = face->color();
@@ -218,7 +273,8 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
                     pushed = 3;
                 }
                 ImGui::PushStyleColor(ImGuiCol_Text, ink);
-                clicked = ImGui::Button(shown.empty() ? " " : shown.c_str());
+                clicked =
+                    ImGui::Button(shown.empty() ? " " : shown.c_str(), fixed.value_or(ImVec2{0.f, 0.f}));
                 ImGui::PopStyleColor(pushed + 1);
             }
             if (clicked && usable) {
@@ -234,8 +290,10 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
             if (!slider->interactable()) {
                 ImGui::BeginDisabled();
             }
-            ImGui::SetNextItemWidth(220.f * scale);
-            if (ImGui::SliderFloat(object.name().c_str(), &value, low, high,
+            ImGui::SetNextItemWidth(fixed ? fixed->x : 220.f * scale);
+            // Laid out, the slider is as wide as its place, with no name beside it.
+            const std::string name = (fixed ? "##" : "") + object.name();
+            if (ImGui::SliderFloat(name.c_str(), &value, low, high,
                                    slider->wholeNumbers() ? "%.0f" : "%.2f") &&
                 slider->interactable()) {
                 input.queue(WidgetCall{path, "Slider", "SetValue", value});
@@ -251,7 +309,7 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
                     pictures_.sprite(engine, image->activeSprite().str())) {
                 // The sprite's picture in the image's colour, shown from the left as far as it is filled,
                 // turned about its middle as its object is turned in the canvas (a loading spinner).
-                const ImVec2 size{picture->width * scale, picture->height * scale};
+                const ImVec2 size = fixed.value_or(ImVec2{picture->width * scale, picture->height * scale});
                 const float u1 = picture->u0 + (picture->u1 - picture->u0) * fill;
                 const Vector3 across = object.transform().rotation() * Vector3{1.f, 0.f, 0.f};
                 const float turn = std::atan2(across.y, across.x);  // radians, anticlockwise on screen
@@ -271,6 +329,20 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
                                    packed(image->color()));
                 list->PopClipRect();
                 ImGui::Dummy(size);
+            } else if (fixed) {
+                // Laid out: its place in the image's colour, filled from the left by its fill amount over a
+                // faint track of the whole (a stat bar), with the name of a sprite that has no picture.
+                Color track = image->color();
+                track.a *= 0.25f;
+                list->AddRectFilled(at, {at.x + fixed->x, at.y + fixed->y}, packed(track));
+                list->AddRectFilled(at, {at.x + fixed->x * fill, at.y + fixed->y}, packed(image->color()));
+                ImGui::Dummy(*fixed);
+                if (!image->activeSprite().empty()) {
+                    const ImVec2 extent = ImGui::CalcTextSize(image->activeSprite().str().c_str());
+                    list->AddText({at.x + (fixed->x - extent.x) / 2.f, at.y + (fixed->y - extent.y) / 2.f},
+                                  ImGui::ColorConvertFloat4ToU32(inkOn(image->color())),
+                                  image->activeSprite().str().c_str());
+                }
             } else {
                 // The image's colour, filled from the left by its fill amount, and the sprite it shows.
                 const ImVec2 size{160.f * scale, 18.f * scale};
@@ -284,8 +356,24 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
             }
         }
         if (const Ref<Text> text = object.getComponent<Text>(); text && !object.getComponent<Button>()) {
+            const char* shown = text->text().empty() ? " " : text->text().c_str();
             ImGui::PushStyleColor(ImGuiCol_Text, toImGui(text->color()));
-            ImGui::TextUnformatted(text->text().empty() ? " " : text->text().c_str());
+            if (fixed) {
+                // In its place: wrapped at its width when it is wider, else in the middle of it.
+                const ImVec2 extent = ImGui::CalcTextSize(shown);
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                if (extent.x > fixed->x + 0.5f) {
+                    ImGui::PushTextWrapPos(at.x + fixed->x - ImGui::GetWindowPos().x);
+                    ImGui::TextUnformatted(shown);
+                    ImGui::PopTextWrapPos();
+                } else {
+                    ImGui::SetCursorScreenPos({at.x + (fixed->x - extent.x) / 2.f,
+                                               at.y + std::max(0.f, (fixed->y - extent.y) / 2.f)});
+                    ImGui::TextUnformatted(shown);
+                }
+            } else {
+                ImGui::TextUnformatted(shown);
+            }
             ImGui::PopStyleColor();
         }
         const ImVec2 to = ImGui::GetItemRectMax();
@@ -293,10 +381,79 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
         ImGui::PopID();
     };
 
+    // The laid-out widgets and panels, parents before children, each in a window of its own at its place
+    // (window/CanvasLayout.h), in front of the ones before it.
+    std::map<const GameObject*, CanvasRect> places;
+    const auto placeOf = [&](const GameObject& object) {
+        // The objects up to the first one placed already (or the canvas), placed from the top down.
+        std::vector<const GameObject*> chain;
+        for (const GameObject* at = &object; at != nullptr && !places.contains(at) && inLayout(*at);) {
+            chain.push_back(at);
+            const ObjectRef up = at->parent();
+            at = up ? up.get() : nullptr;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const GameObject& placed = **it;
+            const ObjectRef up = placed.parent();
+            const auto known = up ? places.find(up.get()) : places.end();
+            const CanvasRect parent = known != places.end() ? known->second : wholeCanvas();
+            const Vector3 grow = placed.transform().localScale();
+            const Ref<WidgetLayout> layout = placed.getComponent<WidgetLayout>();
+            const float wrap = layout ? layout->size.x : 0.f;
+            const LayoutPixels natural = naturalSize(engine, pictures_, placed, parent, scale, wrap);
+            const Vector3 at = placed.transform().localPosition();
+            places[&placed] = layout ? placeIn(parent, *layout, natural, {grow.x, grow.y})
+                                     : centreIn(parent, natural, {at.x, at.y}, {grow.x, grow.y});
+        }
+        return places.at(&object);
+    };
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.f, 0.f});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1.f, 1.f});
+    constexpr ImGuiWindowFlags PlacedFlags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus |
+        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollWithMouse;
+    for (const GameObject* object : laidOut) {
+        WidgetRect shown;
+        view.toWindow(placeOf(*object), shown.x, shown.y, shown.width, shown.height);
+        const std::string path = "/" + object->ref().path();
+        const Ref<WidgetLayout> layout = object->getComponent<WidgetLayout>();
+        const bool panel = !isWidget(*object);
+        if (panel && (!layout || layout->backing.a <= 0.f)) {
+            continue;  // a panel with no backing only places what is on it
+        }
+        // Only what can be clicked (and a backing with widgets on it) takes the mouse from the view.
+        const bool clickable = object->getComponent<Button>() || object->getComponent<Slider>() ||
+                               (panel && object->childCount() > 0);
+        ImGui::SetNextWindowPos({shown.x, shown.y});
+        ImGui::SetNextWindowSize({shown.width, shown.height});
+        // A backing on part of the screen has round corners; one over all of it does not.
+        const bool whole = shown.width >= display.x && shown.height >= display.y;
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, panel && !whole ? 6.f * scale : 0.f);
+        if (panel) {
+            ImGui::PushStyleColor(ImGuiCol_WindowBg, toImGui(layout->backing));
+        }
+        ImGui::Begin(("##" + path).c_str(), nullptr,
+                     PlacedFlags | (panel ? 0 : ImGuiWindowFlags_NoBackground) |
+                         (clickable ? 0 : ImGuiWindowFlags_NoInputs));
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        ImGui::PopStyleVar();
+        if (panel) {
+            ImGui::PopStyleColor();
+            drawn_[path] = shown;
+        } else {
+            ImGui::SetCursorScreenPos({shown.x, shown.y});
+            drawWidget(*object, ImVec2{shown.width, shown.height});
+            drawn_[path] = shown;
+        }
+        ImGui::End();
+    }
+    ImGui::PopStyleVar(3);
+
     constexpr ImGuiWindowFlags PanelFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                                             ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoFocusOnAppearing;
-    ImGui::GetIO().FontGlobalScale = std::max(1.f, scale * 1.5f);
     // Panels side by side from the top-left corner, a new row when the window is full.
     ImVec2 next{10.f, 10.f};
     float rowHeight = 0.f;
@@ -304,7 +461,7 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
         ImGui::SetNextWindowPos(next);
         ImGui::Begin(name.c_str(), nullptr, PanelFlags);
         for (const GameObject* object : members) {
-            drawWidget(*object);
+            drawWidget(*object, std::nullopt);
         }
         const ImVec2 size = ImGui::GetWindowSize();
         ImGui::End();
@@ -321,7 +478,7 @@ void WidgetPanel::draw(Engine& engine, WindowInput& input) {
                                 ImGuiCond_Always, {0.5f, 0.5f});
         const std::string title = "##" + object->ref().path();
         ImGui::Begin(title.c_str(), nullptr, PanelFlags | ImGuiWindowFlags_NoTitleBar);
-        drawWidget(*object);
+        drawWidget(*object, std::nullopt);
         ImGui::End();
     }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLayout.h"
 
 namespace salvo {
 
@@ -13,6 +14,7 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<Image>("Image");
     types.add<Slider>("Slider");
     types.add<Button>("Button");
+    types.add<WidgetLayout>("WidgetLayout");
 }
 
 }  // namespace salvo

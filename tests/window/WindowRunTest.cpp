@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -147,6 +148,32 @@ nlohmann::json layout(const fs::path& file) {
     return nlohmann::json::parse(slurp(file));
 }
 
+// A rectangle of a --layout file, window pixels.
+struct Rect {
+    float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+    float middleX() const { return x + w / 2.f; }
+    float middleY() const { return y + h / 2.f; }
+    float right() const { return x + w; }
+    float bottom() const { return y + h; }
+    bool holds(const Rect& inner) const {
+        return inner.x >= x && inner.y >= y && inner.right() <= right() && inner.bottom() <= bottom();
+    }
+};
+
+Rect rectOf(const nlohmann::json& rects, const std::string& path) {
+    if (!rects.contains(path)) {
+        ADD_FAILURE() << path << " is not laid out: " << rects.dump();
+        return {};
+    }
+    const nlohmann::json& r = rects[path];
+    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+}
+
+std::string clickAt(int frame, const Rect& rect) {
+    return " --click " + std::to_string(frame) + ":" + std::to_string(static_cast<int>(rect.middleX())) +
+           "," + std::to_string(static_cast<int>(rect.middleY())) + " ";
+}
+
 TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
     const RunResult run = salvo("window Demo --frames 1", false);
     EXPECT_EQ(run.code, 1);
@@ -184,11 +211,12 @@ TEST_F(WindowRun, TheFloorIsSeenFromTheLevelsStartPose) {
     ASSERT_EQ(run.code, 0) << run.err;
     const Image picture(file("level.png"));
     ASSERT_EQ(picture.width, 1280);
-    // Sky above the horizon, ground below it, in the middle of the view, away from the widgets.
-    EXPECT_TRUE(isSky(picture.at(900, 200)));
-    for (const int y : {500, 600, 700}) {
-        EXPECT_FALSE(isSky(picture.at(640, y))) << y;
-        EXPECT_GT(picture.at(640, y)[0], 40) << "lit ground, not black, at " << y;
+    // Sky above the horizon, ground below it, beside the objective dialog in the middle and away from the
+    // other widgets.
+    EXPECT_TRUE(isSky(picture.at(1150, 200)));
+    for (const int y : {500, 600, 650}) {
+        EXPECT_FALSE(isSky(picture.at(150, y))) << y;
+        EXPECT_GT(picture.at(150, y)[0], 40) << "lit ground, not black, at " << y;
     }
 }
 
@@ -314,15 +342,20 @@ TEST_F(WindowRun, AMaterialsTextureIsItsPictureOnTheShapeAndTheLensSetsHowWideTh
     writeHalves(file("content/images/test/halves.png"), 8, true);
 
     const std::string common = "--frames 2 --unpaced --silent --store '' " + content;
-    const RunResult wide = salvo("window Wide " + common + "--screenshot " + file("wide.png").string());
+    const RunResult wide = salvo("window Wide " + common + "--screenshot " + file("wide.png").string() +
+                                 " --trace " + file("window.trace").string());
     ASSERT_EQ(wide.code, 0) << wide.err;
     const RunResult narrow = salvo("window Narrow " + common + "--screenshot " + file("narrow.png").string());
     ASSERT_EQ(narrow.code, 0) << narrow.err;
-    // The unreadable picture is said once, and its box is drawn in a colour all the same.
-    const std::string lost = "cannot read the picture images/test/lost.png: no such file";
-    const std::size_t said = wide.err.find(lost);
-    EXPECT_NE(said, std::string::npos) << wide.err;
-    EXPECT_EQ(wide.err.find(lost, said + 1), std::string::npos) << wide.err;
+    // The unreadable picture leaves the log as the run headless writes it, line for line; its box is drawn
+    // in a colour all the same.
+    ASSERT_EQ(
+        salvo("play Wide --frames 2 --store '' " + content + "--trace " + file("headless.trace").string(),
+              false)
+            .code,
+        0);
+    EXPECT_EQ(slurp(file("window.trace")), slurp(file("headless.trace")));
+    EXPECT_EQ(wide.err.find("lost.png"), std::string::npos) << wide.err;
 
     const Image picture(file("wide.png"));
     // The picture's left half on the board's left, seen from the front.
@@ -463,7 +496,14 @@ TEST_F(WindowRun, ImagesShowTheirSpritesPartOfThePictureFilledAndTurned) {
 TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
     // Settings opens the panel with the sound button; a click on that button sets its override sprite.
     const std::string common = "window --unpaced --silent --store '' ";
-    ASSERT_EQ(salvo(common + "--frames 8 --click 3:100,150 --layout " + file("open.json").string() +
+    ASSERT_EQ(salvo(common + "--frames 2 --layout " + file("menu.json").string()).code, 0);
+    const nlohmann::json menu = layout(file("menu.json"));
+    const std::string settings = "/Canvas/Main Menu/Settings Button";
+    ASSERT_TRUE(menu.contains(settings)) << menu.dump();
+    const std::string openSettings =
+        " --click 3:" + std::to_string(menu[settings][0].get<int>() + 20) + "," +
+        std::to_string(menu[settings][1].get<int>() + menu[settings][3].get<int>() / 2) + " ";
+    ASSERT_EQ(salvo(common + "--frames 8" + openSettings + "--layout " + file("open.json").string() +
                     " --screenshot " + file("open.png").string())
                   .code,
               0);
@@ -496,13 +536,253 @@ TEST_F(WindowRun, ButtonsShowTheirSpritesPicturesAndTheOverrideSpriteWhileSet) {
 
     const int x = static_cast<int>(rects[sound][0].get<float>() + rects[sound][2].get<float>() / 2);
     const int y = static_cast<int>(rects[sound][1].get<float>() + rects[sound][3].get<float>() / 2);
-    ASSERT_EQ(salvo(common + "--frames 12 --click 3:100,150 --click 8:" + std::to_string(x) + "," +
+    ASSERT_EQ(salvo(common + "--frames 12" + openSettings + "--click 8:" + std::to_string(x) + "," +
                     std::to_string(y) + " --screenshot " + file("off.png").string())
                   .code,
               0);
     const Image off(file("off.png"));
     EXPECT_LT(share(off, rects[sound], greenish), 0.05);
     EXPECT_GT(share(off, rects[sound], grey), 0.5) << "the sound-off picture";
+}
+
+TEST_F(WindowRun, TheLevelsHudAndDialogsStandWhereTheDesignerLaidThemOut) {
+    const std::string common = "window GamePlay_1 --mode 1 --level 0 --unpaced --silent --store '' ";
+    ASSERT_EQ(salvo(common + "--frames 2 --layout " + file("open.json").string() + " --screenshot " +
+                    file("open.png").string())
+                  .code,
+              0);
+    const nlohmann::json open = layout(file("open.json"));
+    const std::string canvas = "/Level Frame/Canvas/";
+    // The HUD in the corners of the 1280 x 720 window: the pause button in the top-left one with the timer
+    // beside it, the kills top right, the ammunition bottom right.
+    const Rect pause = rectOf(open, canvas + "Pause Button");
+    EXPECT_EQ(pause.x, 20.f);
+    EXPECT_EQ(pause.y, 20.f);
+    EXPECT_EQ(pause.w, 130.f);
+    const Rect timer = rectOf(open, canvas + "Timer");
+    EXPECT_GT(timer.x, pause.right());
+    EXPECT_LT(timer.right(), 400.f);
+    EXPECT_LT(timer.bottom(), pause.bottom());
+    const Rect kills = rectOf(open, canvas + "Kills");
+    EXPECT_FLOAT_EQ(kills.right(), 1256.f);
+    EXPECT_LT(kills.bottom(), 100.f);
+    const Rect ammo = rectOf(open, canvas + "Ammo Display/Ammo");
+    const Rect grenades = rectOf(open, canvas + "Ammo Display/Grenades");
+    EXPECT_FLOAT_EQ(ammo.right(), 1256.f);
+    EXPECT_FLOAT_EQ(grenades.right(), 1256.f);
+    EXPECT_FLOAT_EQ(grenades.bottom(), 696.f);
+    EXPECT_LT(ammo.bottom(), grenades.y);
+    // The objective dialog in the middle on its dark backing, the start button at the middle of its foot.
+    const Rect dialog = rectOf(open, canvas + "ObjectiveDG");
+    EXPECT_FLOAT_EQ(dialog.middleX(), 640.f);
+    EXPECT_FLOAT_EQ(dialog.middleY(), 360.f);
+    const Rect start = rectOf(open, canvas + "ObjectiveDG/Start Button");
+    EXPECT_TRUE(dialog.holds(start));
+    EXPECT_FLOAT_EQ(start.middleX(), 640.f);
+    EXPECT_FLOAT_EQ(start.bottom(), dialog.bottom() - 30.f);
+    const Image shown(file("open.png"));
+    const unsigned char* backing = shown.at(static_cast<int>(dialog.x) + 20, static_cast<int>(dialog.y) + 20);
+    EXPECT_LT(backing[0] + backing[1] + backing[2], 120) << "the dark backing, over the sky";
+
+    // Started, the crosshair shows in the middle of the view and the first play's tutorial below it.
+    ASSERT_EQ(salvo(common + "--frames 7" + clickAt(3, start) + "--layout " + file("play.json").string() +
+                    " --screenshot " + file("play.png").string())
+                  .code,
+              0);
+    const nlohmann::json play = layout(file("play.json"));
+    EXPECT_FALSE(play.contains(canvas + "ObjectiveDG"));
+    const Rect crosshair = rectOf(play, canvas + "Crosshair");
+    EXPECT_FLOAT_EQ(crosshair.middleX(), 640.f);
+    EXPECT_FLOAT_EQ(crosshair.middleY(), 360.f);
+    EXPECT_GT(Image(file("play.png")).brightIn(637, 357, 6, 6, 200), 30);
+    EXPECT_GT(rectOf(play, canvas + "Tutorial").y, crosshair.bottom());
+
+    // Paused, the pause dialog is in the middle with its three buttons in a row along its foot.
+    ASSERT_EQ(salvo(common + "--frames 14" + clickAt(3, start) + clickAt(9, pause) + "--layout " +
+                    file("paused.json").string())
+                  .code,
+              0);
+    const nlohmann::json paused = layout(file("paused.json"));
+    const Rect pauseDialog = rectOf(paused, canvas + "PauseDG");
+    EXPECT_FLOAT_EQ(pauseDialog.middleX(), 640.f);
+    EXPECT_FLOAT_EQ(pauseDialog.middleY(), 360.f);
+    EXPECT_FALSE(paused.contains(canvas + "Crosshair")) << "hidden while paused";
+    const Rect row[] = {rectOf(paused, canvas + "PauseDG/Resume Button"),
+                        rectOf(paused, canvas + "PauseDG/Restart Button"),
+                        rectOf(paused, canvas + "PauseDG/Menu Button")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pauseDialog.holds(row[i])) << i;
+        EXPECT_FLOAT_EQ(row[i].y, row[0].y) << i;
+        if (i > 0) {
+            EXPECT_GT(row[i].x, row[i - 1].right()) << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(row[1].middleX(), 640.f);
+
+    // A wider window shows the canvas in its middle: the corners' widgets stay at the canvas' corners.
+    ASSERT_EQ(salvo(common + "--frames 2 --size 1600x720 --layout " + file("wide.json").string()).code, 0);
+    const nlohmann::json wide = layout(file("wide.json"));
+    EXPECT_FLOAT_EQ(rectOf(wide, canvas + "Pause Button").x, 180.f);
+    EXPECT_FLOAT_EQ(rectOf(wide, canvas + "Kills").right(), 1416.f);
+    EXPECT_FLOAT_EQ(rectOf(wide, canvas + "ObjectiveDG").middleX(), 800.f);
+}
+
+TEST_F(WindowRun, TheResultPanelShowsItsScoresInsideTheEndOfLevelDialogs) {
+    // The level frame's end dialogs and result panel as the template lays them out, shown in a scene of
+    // their own (in play they show only at the end of a level), their buttons wired to nothing.
+    nlohmann::json frame = nlohmann::json::parse(
+        slurp(fs::path(SALVO_TEST_DIR) / ".." / "content" / "templates" / "LevelFrame.json"));
+    nlohmann::json shown = nlohmann::json::array();
+    std::function<void(nlohmann::json&)> unwire = [&](nlohmann::json& object) {
+        object.erase("active");
+        if (object.contains("components")) {
+            for (nlohmann::json& component : object["components"]) {
+                if (component["type"] == "Button") {
+                    component.erase("fields");
+                }
+            }
+        }
+        if (object.contains("children")) {
+            for (nlohmann::json& child : object["children"]) {
+                unwire(child);
+            }
+        }
+    };
+    for (nlohmann::json& object : frame["object"]["children"]) {
+        if (object["id"] != "canvas") {
+            continue;
+        }
+        for (nlohmann::json& child : object["children"]) {
+            if (child["id"] == "levelComplete" || child["id"] == "gameComplete" || child["id"] == "scores") {
+                unwire(child);
+                shown.push_back(child);
+            }
+        }
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    const nlohmann::json canvas = {{"id", "canvas"},
+                                   {"name", "Canvas"},
+                                   {"components", {{{"type", "WidgetLayout"}}}},
+                                   {"children", shown}};
+    const std::string content = addScene("Results", canvas.dump());
+    ASSERT_EQ(salvo("window Results --frames 2 --unpaced --silent --store '' " + content + "--layout " +
+                    file("results.json").string())
+                  .code,
+              0);
+    const nlohmann::json rects = layout(file("results.json"));
+    const Rect dialog = rectOf(rects, "/Canvas/LevelCompleteDG");
+    const Rect whole = rectOf(rects, "/Canvas/GameCompleteDG");
+    EXPECT_LT(whole.bottom(), dialog.y) << "the whole mode's banner above the level's dialog";
+    const Rect buttons[] = {rectOf(rects, "/Canvas/LevelCompleteDG/Next Button"),
+                            rectOf(rects, "/Canvas/LevelCompleteDG/Rate Button"),
+                            rectOf(rects, "/Canvas/LevelCompleteDG/Menu Button")};
+    const char* const scores[] = {"Headshot Bonus", "Level Score", "Total Score"};
+    const char* const captions[] = {"Headshot Caption", "Score Caption", "Total Caption"};
+    float above = dialog.y;
+    for (int i = 0; i < 3; ++i) {
+        // Each score right of its caption, on its row, the rows one below the other between the dialog's
+        // title and its buttons.
+        const Rect score = rectOf(rects, std::string("/Canvas/ScoreParent/") + scores[i]);
+        const Rect caption = rectOf(rects, std::string("/Canvas/ScoreParent/") + captions[i]);
+        EXPECT_TRUE(dialog.holds(score)) << scores[i];
+        EXPECT_GT(score.x, caption.right() + 50.f) << scores[i];
+        EXPECT_FLOAT_EQ(score.y, caption.y) << scores[i];
+        EXPECT_GT(score.y, above) << scores[i];
+        EXPECT_LT(score.bottom(), buttons[0].y) << scores[i];
+        above = score.bottom();
+        EXPECT_FLOAT_EQ(buttons[i].y, buttons[0].y) << i;
+    }
+    EXPECT_LT(rectOf(rects, "/Canvas/LevelCompleteDG/Title").bottom(),
+              rectOf(rects, "/Canvas/ScoreParent/Headshot Bonus").y);
+}
+
+TEST_F(WindowRun, LevelSelectionShowsItsLevelButtonsInAGrid) {
+    ASSERT_EQ(salvo("window LevelSelection --frames 2 --unpaced --silent --store '' --layout " +
+                    file("levels.json").string())
+                  .code,
+              0);
+    const nlohmann::json rects = layout(file("levels.json"));
+    // Two rows of five buttons of one size, evenly apart, the grid in the middle across.
+    std::vector<Rect> buttons;
+    for (int i = 1; i <= 10; ++i) {
+        buttons.push_back(rectOf(rects, "/Level Selection/Level Grid/Level " + std::to_string(i)));
+    }
+    ASSERT_EQ(buttons.size(), 10u);
+    const float stepX = buttons[1].x - buttons[0].x;
+    const float stepY = buttons[5].y - buttons[0].y;
+    EXPECT_GT(stepX, buttons[0].w);
+    EXPECT_GT(stepY, buttons[0].h);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const std::size_t column = i % 5;
+        const std::size_t row = i / 5;  // two rows of five
+        EXPECT_FLOAT_EQ(buttons[i].w, buttons[0].w) << i;
+        EXPECT_FLOAT_EQ(buttons[i].h, buttons[0].h) << i;
+        EXPECT_FLOAT_EQ(buttons[i].x, buttons[0].x + stepX * static_cast<float>(column)) << i;
+        EXPECT_FLOAT_EQ(buttons[i].y, buttons[0].y + stepY * static_cast<float>(row)) << i;
+    }
+    EXPECT_FLOAT_EQ((buttons[0].x + buttons[4].right()) / 2.f, 640.f);
+}
+
+TEST_F(WindowRun, TheGunInHandWearsItsRenderersMaterial) {
+    // A player seen through its own eyes, holding a gun whose renderer's material wears the red and blue
+    // halves.
+    const auto player = [](const std::string& gunComponents) {
+        return R"(
+        {"id": "player", "name": "Player", "tag": "Player",
+         "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}}],
+         "children": [{"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
+           "components": [{"type": "CameraLens", "fields": {"fieldOfView": 60}}],
+           "children": [{"id": "weapon", "name": "Weapon",
+             "components": [{"type": "WeaponsManager",
+                             "fields": {"weaponOrder": ["gun"], "playerObj": "player", "aimCamera": "camera"}}],
+             "children": [{"id": "gun", "name": "Gun",
+               "components": [{"type": "WeaponBehaviour"})" +
+               gunComponents + "]}]}]}]}";
+    };
+    const std::string skinned =
+        addScene("Skinned", player(R"(, {"type": "Renderer", "fields": {"sharedMaterial": "Test_Halves"}})"));
+    addScene("Bare", player(""));
+    declareTexture("Test_Halves", "images/test/halves.png", "Test_Halves");
+    writeHalves(file("content/images/test/halves.png"), 8, true);
+    const std::string common = "--frames 2 --unpaced --silent --store '' " + skinned;
+    ASSERT_EQ(salvo("window Skinned " + common + "--screenshot " + file("skinned.png").string()).code, 0);
+    ASSERT_EQ(salvo("window Bare " + common + "--screenshot " + file("bare.png").string()).code, 0);
+    // The gun's place at the lower right: the picture's colours on the skinned one, none on the bare one.
+    const auto count = [](const Image& picture, auto match) {
+        int n = 0;
+        for (int y = 480; y < 720; ++y) {
+            for (int x = 760; x < 1200; ++x) {
+                n += match(picture.at(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const Image skinnedGun(file("skinned.png"));
+    const Image bareGun(file("bare.png"));
+    EXPECT_GT(count(skinnedGun, reddish), 500);
+    EXPECT_GT(count(skinnedGun, bluish), 500);
+    EXPECT_EQ(count(bareGun, reddish) + count(bareGun, bluish), 0);
+    EXPECT_GT(count(bareGun, [](const unsigned char* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; }),
+              5000)
+        << "the dark gun";
+    // The renderer is the gun in hand, not a box of its own around the eyes.
+    EXPECT_TRUE(isSky(skinnedGun.at(640, 100)));
+}
+
+TEST_F(WindowRun, ALayoutOutOfItsRangesIsAContentError) {
+    const std::string content = addScene("Misplaced", R"(
+        {"id": "label", "components": [{"type": "Text"}, {"type": "WidgetLayout",
+          "fields": {"anchor": [1.5, 0], "pivot": [0, 1], "offset": [3, "x"], "size": [-1, 10]}}]})");
+    const RunResult run =
+        salvo("validate " + file("content/scenes/Misplaced.json").string() + " " + content, false);
+    EXPECT_EQ(run.code, 1);
+    for (const char* field : {"anchor", "offset", "size"}) {
+        EXPECT_NE(run.out.find(std::string("/objects/0/components/1/fields/") + field + ": expected"),
+                  std::string::npos)
+            << field << "\n"
+            << run.out;
+    }
+    EXPECT_NE(run.out.find("3 error(s) in 1 file(s)"), std::string::npos) << run.out;
 }
 
 }  // namespace
