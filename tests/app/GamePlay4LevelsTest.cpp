@@ -3,12 +3,15 @@
 // ambush starts play by itself); once started its level object runs and its enemies are counted; a player
 // who then stands still is beaten by them; and a player who clears it (every enemy falls as it comes, then
 // the cell of a hostage level is reached and an open extraction point walked into) completes it and is paid
-// its score, the chapter's scores rising level by level.
+// its score, the chapter's scores rising level by level. In the zombie levels the nurses stand where the
+// stored "levels" sends the hunters.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/content/SceneManager.h"
 #include "engine/runtime/Engine.h"
@@ -163,6 +166,62 @@ TEST_P(GamePlay4LevelsTest, APlayerWhoClearsTheLevelCompletesItAndIsPaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GamePlay4LevelsTest, ::testing::Range(0, 10));
+
+// The special targets of the zombie levels stand in the scene: a stored "levels" equal to the level's index
+// sends each hunter of the breeds that the special-target table names for it after its nurse.
+class GamePlay4HuntersTest : public GamePlay4LevelsTest {};
+
+TEST_P(GamePlay4HuntersTest, TheStoredLevelsSendsEachHunterAfterItsNurse) {
+    struct Chase {
+        int level;
+        std::string hunter;
+        std::string chased;
+    };
+    const std::vector<Chase> chases = {{2, "ZombieNPC2(Clone)", "nurse2"}, {2, "ZombieNPC4(Clone)", "nurse1"},
+                                       {3, "ZombieNPC2(Clone)", "nurse2"}, {3, "ZombieNPC3(Clone)", "nurse1"},
+                                       {3, "ZombieNPC4(Clone)", "nurse1"}, {8, "ZombieNPC1(Clone)", "nurse"},
+                                       {8, "ZombieNPC4(Clone)", "nurse"},  {9, "ZombieNPC1(Clone)", "nurse"},
+                                       {9, "ZombieNPC3(Clone)", "nurse"},  {9, "Trooper(Clone)", "Player"}};
+    const int level = GetParam();
+    engine.store().setInt("levels", level);
+    start(level);
+    if (HasFatalFailure()) {
+        return;
+    }
+    // A hunter is looked at once it has had half a second to set itself up, then it falls and the next
+    // comes.
+    int checked = 0;
+    std::vector<ObjectRef> settling;
+    const double until = engine.clock().time() + 90.0;
+    while (play->outcome() == LevelOutcome::Running && engine.clock().time() < until) {
+        for (int i = 0; i < 30; ++i) {
+            engine.step();
+        }
+        for (const Ref<NpcAgent>& hunter : engine.world().findObjectsOfType<NpcAgent>()) {
+            const Ref<CharacterDamage> health = hunter->gameObject().getComponent<CharacterDamage>();
+            const ObjectRef object = hunter->gameObject().ref();
+            if (hunter->factionNum == 1 || health->dead()) {
+                continue;
+            }
+            if (std::find(settling.begin(), settling.end(), object) == settling.end()) {
+                settling.push_back(object);
+                continue;
+            }
+            const std::string& name = hunter->gameObject().name();
+            const auto chase = std::find_if(chases.begin(), chases.end(), [&](const Chase& c) {
+                return c.level == level && c.hunter == name;
+            });
+            ASSERT_NE(chase, chases.end()) << name << " hunts in level " << level;
+            ASSERT_TRUE(hunter->playerTransform);
+            EXPECT_EQ(hunter->playerTransform->name(), chase->chased) << name;
+            ++checked;
+            health->Damage(1000.f);
+        }
+    }
+    EXPECT_EQ(checked, play->totalEnemies());
+}
+
+INSTANTIATE_TEST_SUITE_P(ZombieLevels, GamePlay4HuntersTest, ::testing::Values(2, 3, 8, 9));
 
 }  // namespace
 }  // namespace salvo::testing
