@@ -1024,7 +1024,8 @@ std::optional<RaycastHit> PhysicsSystem::linecast(Vector3 from, Vector3 to, Laye
 }
 
 std::optional<RaycastHit> PhysicsSystem::sphereCast(Vector3 origin, float radius, Vector3 direction,
-                                                    float maxDistance, LayerMask layerMask) {
+                                                    float maxDistance, LayerMask layerMask,
+                                                    TriggerHits triggers) {
     if (!checkRay("sphereCast", origin, direction, maxDistance)) {
         return std::nullopt;
     }
@@ -1032,16 +1033,15 @@ std::optional<RaycastHit> PhysicsSystem::sphereCast(Vector3 origin, float radius
         reportError("sphereCast", fmt::format("radius {} is not a radius", radius));
         return std::nullopt;
     }
-    if (radius == 0.f) {
-        return raycast(origin, direction, maxDistance, layerMask);
-    }
+    const QueryFilter filter{layerMask, queriesHitTriggers_ && triggers == TriggerHits::AsSet};
     const float length = std::min(maxDistance, MaxDistance);
     if (length == 0.f) {
         return std::nullopt;
     }
     const Vector3 end = origin + direction.normalized() * length;
     const std::optional<RawHit> raw =
-        sphereSweep(*bullet_, radius, toBullet(origin), toBullet(end), {layerMask, queriesHitTriggers_});
+        radius == 0.f ? rayClosest(*bullet_, toBullet(origin), toBullet(end), filter)
+                      : sphereSweep(*bullet_, radius, toBullet(origin), toBullet(end), filter);
     return raw ? toHit(*raw, length) : std::nullopt;
 }
 

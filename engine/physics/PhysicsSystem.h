@@ -62,6 +62,9 @@ struct ContactStart;
 struct ObjectEntry;
 struct RawHit;
 
+// Whether a query meets trigger volumes: as the system's queriesHitTriggers() is set, or never.
+enum class TriggerHits { AsSet, Ignore };
+
 class PhysicsSystem : public EngineSystem, private ObjectWatcher {
   public:
     static constexpr double FixedStep = 1.0 / 60.0;
@@ -105,9 +108,11 @@ class PhysicsSystem : public EngineSystem, private ObjectWatcher {
     // The closest hit between the two points; nothing for two equal points.
     std::optional<RaycastHit> linecast(Vector3 from, Vector3 to, LayerMask layerMask = AllLayers);
     // The first collider a sphere moving from `origin` along the direction meets; the hit's distance is
-    // how far the sphere's centre travelled. A radius of 0 is a ray.
+    // how far the sphere's centre travelled. A radius of 0 is a ray. Trigger volumes count as
+    // queriesHitTriggers() says, unless the caller says otherwise (a character moving never meets them).
     std::optional<RaycastHit> sphereCast(Vector3 origin, float radius, Vector3 direction,
-                                         float maxDistance = Infinity, LayerMask layerMask = AllLayers);
+                                         float maxDistance = Infinity, LayerMask layerMask = AllLayers,
+                                         TriggerHits triggers = TriggerHits::AsSet);
     // Every collider touching or inside the sphere, each once, in the order Bullet finds them.
     List<Ref<Component>> overlapSphere(Vector3 center, float radius, LayerMask layerMask = AllLayers);
 

@@ -16,8 +16,8 @@ std::optional<RaycastHit> CapsuleSweep::cast(Vector3 feet, CapsuleShape shape, V
     std::optional<RaycastHit> closest;
     for (int i = 0; i <= gaps; ++i) {
         const float height = lowest + (highest - lowest) * static_cast<float>(i) / static_cast<float>(gaps);
-        const std::optional<RaycastHit> hit =
-            physics_->sphereCast(feet + Vector3::up() * height, r, direction, distance + Skin, mask_);
+        const std::optional<RaycastHit> hit = physics_->sphereCast(
+            feet + Vector3::up() * height, r, direction, distance + Skin, mask_, TriggerHits::Ignore);
         if (hit && (!closest || hit->distance < closest->distance)) {
             closest = hit;
         }
@@ -54,7 +54,8 @@ Vector3 CapsuleSweep::slide(Vector3 feet, CapsuleShape shape, Vector3 move, floa
 std::optional<RaycastHit> CapsuleSweep::ground(Vector3 feet, CapsuleShape shape, float above,
                                                float below) const {
     const Vector3 start = feet + Vector3::up() * (shape.radius + above);
-    return physics_->sphereCast(start, shape.radius, Vector3::down(), above + below, mask_);
+    return physics_->sphereCast(start, shape.radius, Vector3::down(), above + below, mask_,
+                                TriggerHits::Ignore);
 }
 
 }  // namespace salvo

@@ -2,7 +2,8 @@
 // Moves an upright capsule through the physics world as a kinematic character: stops at what it meets and
 // slides along it, steps up onto what is low enough, keeps to the ground. The capsule is swept as a stack
 // of spheres of its radius (no more than a radius apart, so nothing thinner than the capsule slips between
-// them) through the physics layer's sphere casts.
+// them) through the physics layer's sphere casts. Trigger volumes are walked through: they are there to
+// notice who enters them.
 
 #include <optional>
 

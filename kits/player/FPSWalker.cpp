@@ -158,7 +158,8 @@ bool FPSWalker::setStance(Stance wanted) {
     if (wantedHeight > capsuleHeight() && physics != nullptr) {
         // Rising needs head room: the capsule's top sphere must be free to move up to the new height.
         const Vector3 top = transform().position() + Vector3::up() * (capsuleHeight() - radius);
-        if (physics->sphereCast(top, radius * 0.95f, Vector3::up(), wantedHeight - capsuleHeight(), mask())) {
+        if (physics->sphereCast(top, radius * 0.95f, Vector3::up(), wantedHeight - capsuleHeight(), mask(),
+                                TriggerHits::Ignore)) {
             return false;
         }
     }
@@ -306,7 +307,8 @@ void FPSWalker::moveLean(float dt) {
     if (PhysicsSystem* physics = engine().system<PhysicsSystem>(); physics != nullptr && reach != 0.f) {
         const Vector3 side = transform().right() * (reach > 0.f ? 1.f : -1.f);
         const Vector3 head = transform().position() + Vector3::up() * eyeHeight();
-        if (const auto wall = physics->sphereCast(head, radius * 0.5f, side, std::abs(reach), mask())) {
+        if (const auto wall = physics->sphereCast(head, radius * 0.5f, side, std::abs(reach), mask(),
+                                                  TriggerHits::Ignore)) {
             reach = (reach > 0.f ? 1.f : -1.f) * std::max(0.f, wall->distance - CapsuleSweep::Skin);
         }
     }

@@ -73,6 +73,28 @@ TEST_F(PlayerWalkerTest, StopsAtAWallAndSlidesAlongIt) {
     EXPECT_LT(feet(rig).z, 2.9f - rig.walker->radius);
 }
 
+// Counts who walks into its trigger volume.
+class EntryCounter : public Behaviour {
+  public:
+    int entries = 0;
+    void onTriggerEnter(const Ref<Component>& /*other*/) override { ++entries; }
+    static void describe(TypeBuilder<EntryCounter>& /*type*/) {}
+};
+
+// A trigger volume is not a wall: the walker goes into it and through it, and the volume notices.
+TEST_F(PlayerWalkerTest, WalksIntoATriggerVolumeAndThroughIt) {
+    engine.types().add<EntryCounter>("EntryCounter");
+    ObjectRef zone = box("Zone", {0.f, 1.f, 3.f}, {4.f, 2.f, 1.f});
+    zone->setLayer(2);
+    zone->getComponent<BoxCollider>()->setTrigger(true);
+    const Ref<EntryCounter> counter = zone->addComponent<EntryCounter>();
+    const PlayerRig rig = spawn({0.f, 0.f, 0.f});
+    controls.setAxis("Vertical", 1.f);
+    frames(90);  // 6 m at 4 m/s
+    EXPECT_GT(feet(rig).z, 5.f);
+    EXPECT_EQ(counter->entries, 1);
+}
+
 TEST_F(PlayerWalkerTest, ClimbsAStepAndAGentleSlopeButNotAWall) {
     box("Step", {0.f, 0.15f, 3.f}, {4.f, 0.3f, 2.f});    // 0.3 m: under the 0.4 m step height
     box("Ledge", {10.f, 0.35f, 3.f}, {4.f, 0.7f, 2.f});  // 0.7 m: too high
