@@ -73,6 +73,26 @@ SKIN_TONES = {
     "Arctic": [(120, 128, 138), (182, 190, 198), (232, 236, 240)],
 }
 GUNS = ["Pistol", "SMG", "AK", "M4", "Shotgun", "Sniper", "LMG"]
+
+# The chapters' scenery: the same blots in the tones of each surface, darkest first.
+SCENERY_TONES = {
+    "City_Asphalt": [(38, 40, 42), (52, 54, 57), (66, 68, 71)],
+    "City_Brick": [(112, 48, 36), (146, 66, 48), (170, 92, 70)],
+    "City_Concrete": [(120, 120, 116), (146, 146, 142), (170, 170, 166)],
+    "City_CarPaint": [(30, 52, 96), (44, 72, 128), (70, 100, 160)],
+    "City_Jersey": [(176, 176, 170), (204, 204, 198), (226, 120, 40)],
+    "City_Awning": [(150, 30, 34), (190, 44, 48), (228, 220, 208)],
+    "City_Plywood": [(150, 112, 70), (182, 142, 92), (206, 170, 118)],
+    "Snow_Drift": [(214, 222, 232), (232, 238, 246), (248, 250, 253)],
+    "Snow_Packed": [(190, 200, 212), (210, 218, 228), (228, 234, 242)],
+    "Snow_Granite": [(84, 88, 96), (110, 114, 122), (140, 144, 150)],
+    "Snow_PineBoards": [(92, 62, 38), (118, 84, 52), (146, 108, 70)],
+    "Snow_FrostConcrete": [(150, 158, 166), (178, 186, 194), (206, 212, 220)],
+    "Snow_WhiteCamo": [(150, 156, 160), (200, 204, 208), (240, 242, 244)],
+    "Snow_ParkaCloth": [(60, 74, 58), (80, 98, 76), (104, 122, 98)],
+    "Snow_MedicCloth": [(200, 200, 200), (236, 236, 236), (200, 40, 40)],
+    "Snow_FlareSmoke": [(190, 40, 30), (230, 80, 40), (250, 160, 90)],
+}
 SKIN_SIZE = 32  # pixels a side
 
 
@@ -162,9 +182,8 @@ def write_text(rows, text, color, scale):
                             rows[y][x] = color
 
 
-def button_face(label, face, ink=(255, 255, 255, 255), width=168, height=48):
-    # Wide enough for the label and a margin of 14 pixels each side.
-    width = max(width, len(label) * 18 - 3 + 28)
+def button_face(face, width=168, height=48):
+    """A plain face: the button's own text is drawn over it."""
     rows = blank(width, height)
     fill_rounded(rows, (20, 24, 28, 255), 10)  # the rim
     inner = blank(width - 6, height - 6)
@@ -173,7 +192,6 @@ def button_face(label, face, ink=(255, 255, 255, 255), width=168, height=48):
         for x, pixel in enumerate(line):
             if pixel[3]:
                 rows[y + 3][x + 3] = pixel
-    write_text(rows, label, ink, 3)
     return rows
 
 
@@ -195,16 +213,16 @@ GREEN, BLUE, RED, GREY, GOLD = (46, 160, 67, 255), (40, 98, 190, 255), (190, 46,
     214, 168, 40, 255)
 
 SPRITES = {
-    "sound_on": lambda: button_face("SOUND ON", GREEN),
-    "sound_off": lambda: button_face("SOUND OFF", GREY),
+    "sound_on": lambda: button_face(GREEN),
+    "sound_off": lambda: button_face(GREY),
     "cash": lambda: round_icon("$", GOLD),
-    "play": lambda: button_face("PLAY", GREEN, width=192, height=56),
-    "settings": lambda: button_face("SETTINGS", BLUE),
-    "rate_us": lambda: button_face("RATE US", BLUE),
-    "more_games": lambda: button_face("MORE GAMES", BLUE),
-    "free_cash": lambda: button_face("FREE CASH", GOLD),
-    "exit": lambda: button_face("EXIT", RED),
-    "close": lambda: round_icon("X", RED),
+    "play": lambda: button_face(GREEN, width=192, height=56),
+    "settings": lambda: button_face(BLUE),
+    "rate_us": lambda: button_face(BLUE),
+    "more_games": lambda: button_face(BLUE),
+    "free_cash": lambda: button_face(GOLD),
+    "exit": lambda: button_face(RED),
+    "close": lambda: round_icon("", RED),
     "loading_circle": loading_circle,
 }
 
@@ -218,6 +236,9 @@ def main():
             rows = skin(name, tones)
             write_png(os.path.join(content, "images", "textures", name.lower() + ".png"), SKIN_SIZE, SKIN_SIZE,
                       rows)
+    for name, tones in SCENERY_TONES.items():
+        write_png(os.path.join(content, "images", "textures", name.lower() + ".png"), SKIN_SIZE, SKIN_SIZE,
+                  skin(name, tones))
     for name, draw in SPRITES.items():
         rows = draw()
         write_png(os.path.join(content, "images", "sprites", name + ".png"), len(rows[0]), len(rows), rows)
