@@ -52,20 +52,6 @@ std::vector<std::vector<PlanPoint>> meshOutlines(NavMesh& mesh) {
     return outlines;
 }
 
-struct Extent {
-    PlanBounds bounds{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-    void add(PlanPoint p) {
-        bounds.minX = std::min(bounds.minX, p.x);
-        bounds.minZ = std::min(bounds.minZ, p.z);
-        bounds.maxX = std::max(bounds.maxX, p.x);
-        bounds.maxZ = std::max(bounds.maxZ, p.z);
-    }
-    PlanBounds withMargin() const {
-        return {bounds.minX - Margin, bounds.minZ - Margin, bounds.maxX + Margin, bounds.maxZ + Margin};
-    }
-};
-
 struct QueryFree {
     void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
 };
@@ -129,21 +115,20 @@ std::filesystem::path drawLevelPicture(const std::filesystem::path& folder, cons
     const std::vector<std::vector<PlanPoint>> outlines =
         mesh != nullptr ? meshOutlines(*mesh) : std::vector<std::vector<PlanPoint>>{};
     // The level's own ground: a scene often holds the arenas of all its levels side by side.
-    Extent extent;
+    PlanExtent extent;
     extent.add(plan(level.start.position));
     for (const CheckedPlace& place : level.places) {
         extent.add(plan(place.position));
     }
     try {
-        TopDownPicture picture(extent.withMargin());
-        const PlanBounds shown = extent.withMargin();
+        const PlanBounds shown = extent.grown(Margin);
+        TopDownPicture picture(shown);
         for (const auto& outline : outlines) {
-            Extent box;
+            PlanExtent box;
             for (const PlanPoint& p : outline) {
                 box.add(p);
             }
-            if (box.bounds.maxX >= shown.minX && box.bounds.minX <= shown.maxX &&
-                box.bounds.maxZ >= shown.minZ && box.bounds.minZ <= shown.maxZ) {
+            if (box.meets(shown)) {
                 picture.polygon(outline, {MeshFill, MeshEdge, 0.5, false});
             }
         }

@@ -7,7 +7,9 @@
 // Sizes of lines, arrow heads and text are in pixels, so that they read the same however large the level;
 // positions and radii are in metres.
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +42,27 @@ struct PlanBounds {
     double minZ = 0.0;
     double maxX = 0.0;
     double maxZ = 0.0;
+};
+
+// The bounds of the points added so far: a picture's ground, or a shape's box to test against it.
+struct PlanExtent {
+    PlanBounds bounds{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+
+    void add(PlanPoint p) {
+        bounds.minX = std::min(bounds.minX, p.x);
+        bounds.minZ = std::min(bounds.minZ, p.z);
+        bounds.maxX = std::max(bounds.maxX, p.x);
+        bounds.maxZ = std::max(bounds.maxZ, p.z);
+    }
+    // The bounds grown by `margin` metres on every side.
+    PlanBounds grown(double margin) const {
+        return {bounds.minX - margin, bounds.minZ - margin, bounds.maxX + margin, bounds.maxZ + margin};
+    }
+    bool meets(const PlanBounds& other) const {
+        return bounds.maxX >= other.minX && bounds.minX <= other.maxX && bounds.maxZ >= other.minZ &&
+               bounds.minZ <= other.maxZ;
+    }
 };
 
 // How a shape is drawn: a fill (none when its alpha is 0) and an outline (none when its alpha or width is 0).

@@ -41,24 +41,9 @@ std::vector<PlanPoint> plan(const std::vector<Vector3>& points) {
     return out;
 }
 
-struct Extent {
-    PlanBounds bounds{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-    void add(PlanPoint p) {
-        bounds.minX = std::min(bounds.minX, p.x);
-        bounds.minZ = std::min(bounds.minZ, p.z);
-        bounds.maxX = std::max(bounds.maxX, p.x);
-        bounds.maxZ = std::max(bounds.maxZ, p.z);
-    }
-    bool meets(const PlanBounds& other) const {
-        return bounds.maxX >= other.minX && bounds.minX <= other.maxX && bounds.maxZ >= other.minZ &&
-               bounds.minZ <= other.maxZ;
-    }
-};
-
 // The ground the journey went over, with the margin around it.
 PlanBounds groundOf(const LevelJourney& journey) {
-    Extent extent;
+    PlanExtent extent;
     for (const Vector3& p : journey.playerPath()) {
         extent.add(plan(p));
     }
@@ -70,8 +55,7 @@ PlanBounds groundOf(const LevelJourney& journey) {
     for (const PlayerHurt& hurt : journey.hurts()) {
         extent.add(plan(hurt.position));
     }
-    const PlanBounds& b = extent.bounds;
-    return {b.minX - Margin, b.minZ - Margin, b.maxX + Margin, b.maxZ + Margin};
+    return extent.grown(Margin);
 }
 
 // The ground with the band for the title and legend above it, so that the band is BandPixels tall once
@@ -106,7 +90,7 @@ void drawScenery(TopDownPicture& picture, const LevelJourney& journey, const Pla
                 continue;
             }
             for (const std::vector<Vector3>& outline : collider.outlines) {
-                Extent box;
+                PlanExtent box;
                 for (const Vector3& p : outline) {
                     box.add(plan(p));
                 }
