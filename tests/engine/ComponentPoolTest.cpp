@@ -100,7 +100,7 @@ TEST(ComponentPool, AComponentMadeOnTheHeapIsDeletedThere) {
 // A constructor that throws hands its block back.
 struct Throws : Component {
     Throws() { throw std::runtime_error("no"); }
-    Throws(const Throws&) : Component() {}
+    Throws(const Throws&) = default;
     static void describe(TypeBuilder<Throws>&) {}
 };
 
