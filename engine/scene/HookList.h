@@ -60,30 +60,32 @@ class HookList {
         inPass_ = true;
         passAt_ = 0;
         passEnd_ = end;
-        // The list is not reallocated while the pass runs (what comes in goes to added_ or late_).
-        Entry* const items = entries_.data();
-        const std::size_t count = entries_.size();
         std::size_t read = 0;
         std::size_t write = 0;
+        const std::size_t count = entries_.size();
         for (;;) {
-            // The common case: nothing came in ahead of the pass. Kept apart from the rest so that it stays
-            // a tight loop: every entry is written back at the write position, which is its own place
-            // until an earlier one has been dropped (and a dropped one is overwritten by the next kept).
-            while (read < count && late_.empty()) {
-                const Entry entry = items[read++];
+            // The common case: nothing came in ahead of the pass. The list is not reallocated while the
+            // pass runs (what comes in goes to added_ or late_), and an entry is written back only once
+            // an earlier one has been dropped.
+            while (late_.empty() && read < count) {
+                const Entry entry = entries_[read];
                 passAt_ = entry.order;
-                const bool keep = visit(entry);
-                items[write] = entry;
-                write += keep ? 1 : 0;
+                if (visit(entry)) {
+                    if (write != read) {
+                        entries_[write] = entry;
+                    }
+                    ++write;
+                }
+                ++read;
             }
-            const bool late = !late_.empty() && (read == count || late_.front().order < items[read].order);
+            const bool late = !late_.empty() && (read == count || late_.front().order < entries_[read].order);
             Entry entry;
             if (late) {
                 std::pop_heap(late_.begin(), late_.end(), madeAfter);
                 entry = late_.back();
                 late_.pop_back();
             } else if (read < count) {
-                entry = items[read++];
+                entry = entries_[read++];
             } else {
                 break;
             }
@@ -92,7 +94,7 @@ class HookList {
             if (keep && late) {
                 added_.push_back(entry);
             } else if (keep) {
-                items[write++] = entry;
+                entries_[write++] = entry;
             }
         }
         entries_.resize(write);
