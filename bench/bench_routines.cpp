@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/DelayedCalls.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace salvo::bench {
@@ -30,7 +32,9 @@ class Ticker : public Behaviour {
         }
     }
 
-    static void describe(TypeBuilder<Ticker>&) {}
+    void Ping() { ++ticks; }
+
+    static void describe(TypeBuilder<Ticker>& type) { type.operation<&Ticker::Ping>("Ping"); }
 };
 
 // 10,000 routines spread over the given number of behaviours; one iteration is one frame's resume pass.
@@ -87,6 +91,36 @@ void BM_ResumeFewAmongMany(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * EveryFrame);
 }
 BENCHMARK(BM_ResumeFewAmongMany);
+
+// Delayed calls waiting seconds ahead (a level's timers, delayed destroys of effects): 10,000 of them,
+// due one after another a frame apart, each calling again 10,000 frames later. A frame's check costs
+// what the due call costs, not what the waiting ones are.
+void BM_DelayedCallsFewDueAmongMany(benchmark::State& state) {
+    Engine engine(benchSettings());
+    engine.types().add<Ticker>("Ticker");
+    Ticker& ticker = *engine.world().createObject("Ticker")->addComponent<Ticker>();
+    const OperationInfo& ping = *ticker.typeInfo().operation("Ping");
+    constexpr int Waiting = 10'000;
+    for (int c = 0; c < Waiting; ++c) {
+        engine.delayedCalls().add(ticker.id(), ping, (c + 1) * Clock::DefaultStep);
+    }
+    std::int64_t fired = 0;
+    for (auto _ : state) {
+        engine.clock().advance(Clock::DefaultStep);
+        const std::int64_t before = ticker.ticks;
+        engine.delayedCalls().fireDue(engine.world(), engine.clock().time());
+        for (std::int64_t f = before; f < ticker.ticks; ++f) {
+            engine.delayedCalls().add(ticker.id(), ping,
+                                      engine.clock().time() + Waiting * Clock::DefaultStep);
+        }
+        fired += ticker.ticks - before;
+    }
+    if (engine.delayedCalls().size() != static_cast<std::size_t>(Waiting) || fired < state.iterations() / 2) {
+        state.SkipWithError("the due calls did not fire");
+    }
+    state.SetItemsProcessed(fired);
+}
+BENCHMARK(BM_DelayedCallsFewDueAmongMany);
 
 // The baseline: one virtual call per object, each object allocated on its own like a behaviour. Two
 // kinds of object alternate, as behaviours of several types do; with only one the compiler would guess

@@ -50,6 +50,8 @@ class SlotPool {
     // The thing in a live slot, by the index of its id (for an owner that already checked it).
     T& at(std::uint32_t index) { return slots_[index].value; }
     const T& at(std::uint32_t index) const { return slots_[index].value; }
+    // The id of the thing in a live slot, by its index.
+    Id idAt(std::uint32_t index) const { return Id{index, slots_[index].generation}; }
     T& at(Id id) { return at(id.index); }
     const T& at(Id id) const { return at(id.index); }
 

@@ -24,12 +24,18 @@ Routine::~Routine() {
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(RoutineHandle child) {
-    if (!scheduler->running(child)) {
+    RoutineScheduler& scheduler = context->scheduler;
+    if (!scheduler.running(child)) {
         return {true};
     }
-    wait = {Wait::Kind::Routine, 0, 0.0, child};
-    scheduler->noteWaiter(child, self);
+    kind = Wait::Kind::Routine;
+    moment.child = child;
+    scheduler.noteWaiter(child, slot);
     return {false};
+}
+
+void Routine::promise_type::unhandled_exception() {
+    context->scheduler.noteError(slot, std::current_exception());
 }
 
 }  // namespace salvo

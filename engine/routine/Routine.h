@@ -9,8 +9,10 @@
 //     }
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <new>
 
 #include "engine/core/Clock.h"
 #include "engine/handle/Ids.h"
@@ -36,10 +38,17 @@ struct RoutineHandle {
     friend bool operator==(const RoutineHandle&, const RoutineHandle&) = default;
 };
 
+// What a routine's frame knows of its scheduler: one pointer for both.
+struct RoutineContext {
+    const Clock& clock;
+    RoutineScheduler& scheduler;
+};
+
 class Routine {
   public:
+    // What a suspended routine waits for, as the scheduler lists it.
     struct Wait {
-        enum class Kind { None, Frame, Seconds, Routine };
+        enum class Kind : std::uint8_t { None, Frame, Seconds, Routine };
         Kind kind = Kind::None;
         std::int64_t frame = 0;  // Frame: resume once the frame count has reached this
         double until = 0.0;      // Seconds: resume once scaled time has reached this
@@ -54,20 +63,30 @@ class Routine {
         Ended,      // returned or threw in its step: destroyed once the step is over
     };
 
+    // The part of the scheduler's record that a resume reads and writes, kept in the routine's own frame;
+    // the rest (owner, name, start order, who waits for it) is the scheduler's, looked at only when a
+    // routine starts, ends or waits for another. Small, so that the frame's head (its resume and destroy
+    // pointers, this record and the coroutine's own resume point) fits in one cache line: the frame is
+    // allocated on a line's boundary.
     struct promise_type {
-        RoutineScheduler* scheduler = nullptr;
-        const Clock* clock = nullptr;  // the scheduler's
-        RoutineHandle self;
-        Wait wait;
-        // The scheduler's record of the routine, kept in its own frame: resuming a routine touches the
-        // frame anyway, so a pass reads and writes nothing else of it.
-        ComponentId owner;
-        RoutineHandle waiter;     // a routine waiting for this one to end
-        std::uint64_t order = 0;  // start order, from 1
-        std::uint32_t name = 0;   // in the scheduler's names
+        const RoutineContext* context = nullptr;
+        // What ends the wait, by its kind: a frame count (Frame), scaled time (Seconds), a routine's end
+        // (Routine).
+        union Moment {
+            std::int64_t frame;
+            double until;
+            RoutineHandle child;
+        } moment{0};
+        std::uint32_t slot = 0;  // its index in the scheduler's slots
+        Wait::Kind kind = Wait::Kind::None;
         State state = State::Suspended;
         bool timed = false;  // its seconds wait is in the time queue
-        std::exception_ptr error;
+
+        static constexpr std::align_val_t FrameAlignment{64};
+        static void* operator new(std::size_t size) { return ::operator new(size, FrameAlignment); }
+        static void operator delete(void* frame, std::size_t size) {
+            ::operator delete(frame, size, FrameAlignment);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -83,7 +102,7 @@ class Routine {
             return {};
         }
         void return_void() {}
-        void unhandled_exception() { error = std::current_exception(); }
+        void unhandled_exception();
 
         struct Awaiter {
             bool ready = false;
@@ -91,22 +110,25 @@ class Routine {
             void await_suspend(std::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
-        // Inline: a routine waiting frame after frame does this on every resume. Only the fields of the
-        // wait's kind are read, so only those are written.
+        // Inline: a routine waiting frame after frame does this on every resume.
         Awaiter await_transform(NextFrame) {
-            wait.kind = Wait::Kind::Frame;
-            wait.frame = clock->frameCount() + 1;
+            kind = Wait::Kind::Frame;
+            moment.frame = frameCount() + 1;
             return {false};
         }
         Awaiter await_transform(WaitSeconds request) {
             if (!(request.seconds > 0.0)) {
                 return await_transform(NextFrame{});
             }
-            wait.kind = Wait::Kind::Seconds;
-            wait.until = clock->time() + request.seconds;
+            kind = Wait::Kind::Seconds;
+            moment.until = time() + request.seconds;
             return {false};
         }
         Awaiter await_transform(RoutineHandle child);
+
+      private:
+        std::int64_t frameCount() const { return context->clock.frameCount(); }
+        double time() const { return context->clock.time(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -55,10 +55,14 @@ void RoutineScheduler::runFirstStep(RoutineHandle handle) {
     }
 }
 
-void RoutineScheduler::noteWaiter(RoutineHandle child, RoutineHandle waiter) {
+void RoutineScheduler::noteWaiter(RoutineHandle child, std::uint32_t waiterSlot) {
     if (running(child)) {
-        find(child)->waiter = waiter;
+        cold_[child.index].waiter = frames_.idAt(waiterSlot);
     }
+}
+
+void RoutineScheduler::noteError(std::uint32_t slot, std::exception_ptr error) {
+    cold_[slot].error = std::move(error);
 }
 
 std::uint32_t RoutineScheduler::nameIndex(std::string name) {
@@ -79,14 +83,14 @@ RoutineHandle RoutineScheduler::adopt(ComponentId owner, Routine routine, std::s
     const Routine::Handle frame = routine.release();
     frames_.at(handle) = frame;
     Record& record = frame.promise();
-    record.scheduler = this;
-    record.clock = &clock_;
-    record.self = handle;
-    record.owner = owner;
-    record.name = named;
-    record.order = nextOrder_++;
+    record.context = &context_;
+    record.slot = handle.index;
+    if (cold_.size() <= handle.index) {
+        cold_.resize(handle.index + 1);
+    }
+    cold_[handle.index] = {nextOrder_++, owner, {}, named, nullptr};
     // Not stepped yet: a pass would run its first step if its owner does not.
-    wake(handle, record);
+    wake(handle);
     return handle;
 }
 
@@ -100,7 +104,7 @@ void RoutineScheduler::stop(RoutineHandle handle) {
         return;
     }
     Record& record = *find(handle);
-    const RoutineHandle waiter = record.waiter;
+    const RoutineHandle waiter = cold_[handle.index].waiter;
     if (record.state == State::Running) {
         // Its own code is on the stack: it is destroyed as soon as it suspends (see step).
         record.state = State::Stopping;
@@ -109,7 +113,7 @@ void RoutineScheduler::stop(RoutineHandle handle) {
     }
     // A routine waiting for this one goes on at its turn, which may still come in this pass.
     if (running(waiter)) {
-        wake(waiter, *find(waiter));
+        wake(waiter);
     }
 }
 
@@ -117,6 +121,7 @@ void RoutineScheduler::finish(RoutineHandle handle) {
     if (find(handle)->timed) {
         ++staleTimed_;
     }
+    cold_[handle.index].error = nullptr;
     const Routine::Handle ended = frames_.release(handle);
     // Destroyed last, with its slot already free: a local's destructor in the frame may start or stop
     // other routines.
@@ -124,23 +129,41 @@ void RoutineScheduler::finish(RoutineHandle handle) {
 }
 
 inline bool RoutineScheduler::due(const Record& record) const {
-    const Routine::Wait& wait = record.wait;
-    switch (wait.kind) {
+    switch (record.kind) {
         case Routine::Wait::Kind::None:
             return true;
         case Routine::Wait::Kind::Frame:
-            return clock_.frameCount() >= wait.frame;
+            return clock_.frameCount() >= record.moment.frame;
         case Routine::Wait::Kind::Seconds:
-            return clock_.time() >= wait.until;
+            return clock_.time() >= record.moment.until;
         case Routine::Wait::Kind::Routine:
-            return !running(wait.child);
+            return !running(record.moment.child);
     }
     return true;
 }
 
+Routine::Wait RoutineScheduler::waitOf(const Record& record) {
+    Routine::Wait wait;
+    wait.kind = record.kind;
+    switch (record.kind) {
+        case Routine::Wait::Kind::None:
+            break;
+        case Routine::Wait::Kind::Frame:
+            wait.frame = record.moment.frame;
+            break;
+        case Routine::Wait::Kind::Seconds:
+            wait.until = record.moment.until;
+            break;
+        case Routine::Wait::Kind::Routine:
+            wait.child = record.moment.child;
+            break;
+    }
+    return wait;
+}
+
 inline void RoutineScheduler::enqueue(RoutineHandle handle, Record& record) {
-    const Routine::Wait& wait = record.wait;
-    switch (wait.kind) {
+    const std::uint64_t order = orderOf(handle);
+    switch (record.kind) {
         case Routine::Wait::Kind::Frame:
             // Every next-frame wait filed in a frame ends on the frame after it: the list is in frame
             // order, and where this frame's part begins is all a pass needs to know.
@@ -148,35 +171,36 @@ inline void RoutineScheduler::enqueue(RoutineHandle handle, Record& record) {
                 frameStartFrame_ = clock_.frameCount();
                 frameStart_ = nextFrame_.size();
             }
-            nextFrameInOrder_ = nextFrameInOrder_ && record.order > lastFiledOrder_;
-            lastFiledOrder_ = record.order;
-            nextFrame_.push_back({record.order, handle});
+            nextFrameInOrder_ = nextFrameInOrder_ && order > lastFiledOrder_;
+            lastFiledOrder_ = order;
+            nextFrame_.push_back({order, handle});
             return;  // never due in the frame it was filed
         case Routine::Wait::Kind::Seconds:
             record.timed = true;
-            timed_.push_back({wait.until, record.order, handle});
+            timed_.push_back({record.moment.until, order, handle});
             std::push_heap(timed_.begin(), timed_.end(), later<Timed, Timed>);
             break;
         case Routine::Wait::Kind::None:
-            woken_.push_back({record.order, handle});
+            woken_.push_back({order, handle});
             break;
         case Routine::Wait::Kind::Routine:
             return;  // woken when the child ends
     }
     if (due(record)) {
         // A seconds wait too short to move scaled time on: due at its turn in this very pass.
-        noteDueInPass(handle, record);
+        noteDueInPass(handle, order);
     }
 }
 
-void RoutineScheduler::wake(RoutineHandle handle, const Record& record) {
-    woken_.push_back({record.order, handle});
-    noteDueInPass(handle, record);
+void RoutineScheduler::wake(RoutineHandle handle) {
+    const std::uint64_t order = orderOf(handle);
+    woken_.push_back({order, handle});
+    noteDueInPass(handle, order);
 }
 
-void RoutineScheduler::noteDueInPass(RoutineHandle handle, const Record& record) {
-    if (inPass_ && record.order > passAt_ && record.order < passEnd_) {
-        lateDue_.push_back({record.order, handle});
+void RoutineScheduler::noteDueInPass(RoutineHandle handle, std::uint64_t order) {
+    if (inPass_ && order > passAt_ && order < passEnd_) {
+        lateDue_.push_back({order, handle});
         std::push_heap(lateDue_.begin(), lateDue_.end(), startedAfter<Filed, Filed>);
     }
 }
@@ -195,11 +219,12 @@ inline void RoutineScheduler::step(RoutineHandle handle, Routine::Handle frame) 
     }
     record.state = State::Suspended;
     // The common wait, filed here; every other goes through enqueue.
-    if (record.wait.kind == Routine::Wait::Kind::Frame && (InPass || frameStartFrame_ == clock_.frameCount()))
+    if (record.kind == Routine::Wait::Kind::Frame && (InPass || frameStartFrame_ == clock_.frameCount()))
         [[likely]] {
-        nextFrameInOrder_ = nextFrameInOrder_ & (record.order > lastFiledOrder_);
-        lastFiledOrder_ = record.order;
-        nextFrame_.push_back({record.order, handle});
+        const std::uint64_t order = orderOf(handle);
+        nextFrameInOrder_ = nextFrameInOrder_ & (order > lastFiledOrder_);
+        lastFiledOrder_ = order;
+        nextFrame_.push_back({order, handle});
         return;
     }
     enqueue(handle, record);
@@ -210,14 +235,15 @@ void RoutineScheduler::endStep(RoutineHandle handle, Routine::Handle frame) {
     Record& record = frame.promise();
     const bool stopped = record.state == State::Stopping;
     record.state = State::Suspended;
-    if (!frame.done() && !stopped && !record.error) {
+    Cold& cold = cold_[handle.index];
+    if (!frame.done() && !stopped && !cold.error) {
         enqueue(handle, record);
         return;
     }
-    std::exception_ptr error = record.error;
-    const ComponentId owner = record.owner;
-    const std::string name = names_[record.name];  // a copy: ending the frame may name new routines
-    const RoutineHandle waiter = record.waiter;
+    std::exception_ptr error = std::move(cold.error);
+    const ComponentId owner = cold.owner;
+    const std::string name = names_[cold.name];  // a copy: ending the frame may name new routines
+    const RoutineHandle waiter = cold.waiter;
     finish(handle);
     if (error && onError_) {
         onError_(owner, name, error);
@@ -225,7 +251,7 @@ void RoutineScheduler::endStep(RoutineHandle handle, Routine::Handle frame) {
     // A parent waiting for this routine goes on in the same frame, as if the child's end were its own.
     if (!stopped && running(waiter)) {
         const Record& parent = *find(waiter);
-        if (parent.state == State::Suspended && parent.wait.kind == Routine::Wait::Kind::Routine) {
+        if (parent.state == State::Suspended && parent.kind == Routine::Wait::Kind::Routine) {
             step<false>(waiter, frames_.at(waiter));
         }
     }
@@ -349,7 +375,7 @@ RoutineScheduler::KnownDuePass RoutineScheduler::resumeKnownDue() {
             endStep(item.handle, frame);
         } else {
             record.state = State::Suspended;
-            if (record.wait.kind == Routine::Wait::Kind::Frame) [[likely]] {
+            if (record.kind == Routine::Wait::Kind::Frame) [[likely]] {
                 items[refiled++] = item;
             } else {
                 enqueue(item.handle, record);
@@ -411,15 +437,15 @@ void RoutineScheduler::resumeInOrder(std::size_t next) {
     }
 }
 
-std::vector<const RoutineScheduler::Record*> RoutineScheduler::runningInStartOrder() const {
-    std::vector<const Record*> found;
+std::vector<std::uint32_t> RoutineScheduler::runningInStartOrder() const {
+    std::vector<std::uint32_t> found;
     frames_.forEach([&](const Routine::Handle& frame) {
         if (frame.promise().state != State::Stopping) {
-            found.push_back(&frame.promise());
+            found.push_back(frame.promise().slot);
         }
     });
     std::sort(found.begin(), found.end(),
-              [](const Record* a, const Record* b) { return a->order < b->order; });
+              [this](std::uint32_t a, std::uint32_t b) { return cold_[a].order < cold_[b].order; });
     return found;
 }
 

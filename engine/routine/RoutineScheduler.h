@@ -5,10 +5,12 @@
 //
 // A frame touches only the routines that are due: a suspended routine sits in the queue of its wait (a
 // list for next-frame waits, a queue ordered by time for seconds waits; one waiting for another routine
-// is woken by that routine's end), and a pass takes the due ones from the queues, in start order. A
-// routine's bookkeeping lives in its own frame, so resuming one touches its slot, its frame and the two
-// ends of the next-frame list; next-frame waits filed before this frame are due by the way the list is
-// kept, and are resumed without looking at their wait again.
+// is woken by that routine's end), and a pass takes the due ones from the queues, in start order. What a
+// resume needs of a routine's bookkeeping lives in the head of its own frame, so resuming one touches its
+// queue item, its slot and one cache line of its frame; next-frame waits filed before this frame are due
+// by the way the list is kept, and are resumed without looking at their wait again. The rest of the
+// bookkeeping (owner, name, start order, waiter) sits beside the slots, for starts, ends and the queues
+// other than the next-frame one.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +31,7 @@ class RoutineScheduler {
     using ErrorHandler =
         std::function<void(ComponentId owner, const std::string& routineName, std::exception_ptr)>;
 
-    explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
+    explicit RoutineScheduler(const Clock& clock) : clock_(clock), context_{clock, *this} {}
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
@@ -54,8 +56,9 @@ class RoutineScheduler {
     // Visits every running routine in start order: its owner, its name and what it waits for.
     template <class Fn>
     void forEachRunning(Fn&& fn) const {
-        for (const Record* record : runningInStartOrder()) {
-            fn(record->owner, names_[record->name], record->wait);
+        for (const std::uint32_t slot : runningInStartOrder()) {
+            const Cold& cold = cold_[slot];
+            fn(cold.owner, names_[cold.name], waitOf(frames_.at(slot).promise()));
         }
     }
     const Clock& clock() const { return clock_; }
@@ -63,6 +66,14 @@ class RoutineScheduler {
   private:
     using State = Routine::State;
     using Record = Routine::promise_type;
+    // The bookkeeping a resume does not need, by slot index.
+    struct Cold {
+        std::uint64_t order = 0;  // start order, from 1
+        ComponentId owner;
+        RoutineHandle waiter;    // a routine waiting for this one to end
+        std::uint32_t name = 0;  // in names_
+        std::exception_ptr error;
+    };
     // A routine filed in a queue, with its start order so that queues merge and sort without looking the
     // routine up. An item can outlive its routine (stopped meanwhile): the handle no longer resolves.
     struct Filed {
@@ -77,9 +88,12 @@ class RoutineScheduler {
     };
 
     Record* find(RoutineHandle handle) const;
+    std::uint64_t orderOf(RoutineHandle handle) const { return cold_[handle.index].order; }
     bool due(const Record& record) const;
+    static Routine::Wait waitOf(const Record& record);
     friend struct Routine::promise_type;
-    void noteWaiter(RoutineHandle child, RoutineHandle waiter);
+    void noteWaiter(RoutineHandle child, std::uint32_t waiterSlot);
+    void noteError(std::uint32_t slot, std::exception_ptr error);
     template <bool InPass>
     void step(RoutineHandle handle, Routine::Handle frame);
     void endStep(RoutineHandle handle, Routine::Handle frame);
@@ -88,8 +102,8 @@ class RoutineScheduler {
     void enqueue(RoutineHandle handle, Record& record);
     // A routine whose wait may have ended outside the queues (its child was stopped, it was never
     // stepped): looked at by the next pass, or by the one running if its turn has not come yet.
-    void wake(RoutineHandle handle, const Record& record);
-    void noteDueInPass(RoutineHandle handle, const Record& record);
+    void wake(RoutineHandle handle);
+    void noteDueInPass(RoutineHandle handle, std::uint64_t order);
     void gatherDue();
     Filed takeEarlier(std::size_t& next);
     // Where resumeKnownDue stopped in the due list, and how many it filed back in place.
@@ -102,11 +116,14 @@ class RoutineScheduler {
     void keepRefiled(std::size_t refiled);
     void dropStaleTimed();
     std::uint32_t nameIndex(std::string name);
-    std::vector<const Record*> runningInStartOrder() const;
+    std::vector<std::uint32_t> runningInStartOrder() const;
 
     const Clock& clock_;
-    // Each running routine's coroutine frame; its record is the frame's promise.
+    const RoutineContext context_;
+    // Each running routine's coroutine frame; the hot part of its record is the frame's promise, the rest
+    // is in cold_ at the same index.
     SlotPool<Routine::Handle, RoutineHandle> frames_;
+    std::vector<Cold> cold_;
     std::uint64_t nextOrder_ = 1;
     std::vector<std::string> names_;  // routine names, each once (a handful of operation names)
     // Next-frame waits, in the order they were filed. Those filed in the current frame (from index

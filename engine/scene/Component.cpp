@@ -1,8 +1,11 @@
 #include "engine/scene/Component.h"
 
+#include <cstddef>
+#include <new>
 #include <stdexcept>
 
 #include "engine/reflect/TypeInfo.h"
+#include "engine/scene/ComponentPool.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -20,6 +23,51 @@ std::unique_ptr<Component> makeComponent(const TypeInfo& type) {
 
 std::unique_ptr<Component> copyComponent(const Component& original) {
     return original.typeInfo().copier()(original);
+}
+
+namespace {
+
+// In front of every component: the pool it was made in, null for the heap. Two words, so that the object
+// keeps the heap's alignment.
+constexpr std::size_t Front = 2 * sizeof(void*);
+
+void* placeAfterFront(void* block, ComponentPool* pool) {
+    new (block) ComponentPool*(pool);
+    return static_cast<std::byte*>(block) + Front;
+}
+
+void* frontOf(void* component) {
+    return static_cast<std::byte*>(component) - Front;
+}
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    return placeAfterFront(::operator new(size + Front), nullptr);
+}
+
+void* Component::operator new(std::size_t size, ComponentPool& pool) {
+    if (size + Front > pool.blockSize()) {
+        throw std::logic_error("a component too large for its type's pool");
+    }
+    return placeAfterFront(pool.allocate(), &pool);
+}
+
+void Component::operator delete(void* component) {
+    if (component == nullptr) {
+        return;
+    }
+    void* block = frontOf(component);
+    ComponentPool* pool = *std::launder(static_cast<ComponentPool**>(block));
+    if (pool != nullptr) {
+        pool->deallocate(block);
+    } else {
+        ::operator delete(block);
+    }
+}
+
+void Component::operator delete(void* component, ComponentPool& pool) {
+    pool.deallocate(frontOf(component));
 }
 
 World& Component::world() const {

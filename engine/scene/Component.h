@@ -2,6 +2,7 @@
 // The base of everything that sits on a scene object: engine components (colliders, audio sources,
 // widgets ...) and the game's behaviours. A component knows its object, its engine and its reflected type.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 namespace salvo {
 
+class ComponentPool;
 class EngineContext;
 class GameObject;
 class Transform;
@@ -22,6 +24,13 @@ class Component {
     Component(const Component&) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
+
+    // A component is made on the heap or in its type's pool (new (pool) T: see ComponentPool), and
+    // deleting it hands its memory back to where it came from, which a word in front of the object names.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, ComponentPool& pool);
+    static void operator delete(void* component);
+    static void operator delete(void* component, ComponentPool& pool);  // its constructor threw
 
     GameObject& gameObject() const;
     ObjectRef object() const;
@@ -42,6 +51,7 @@ class Component {
     friend class World;
     friend class TypeInfo;
     friend class TypeRegistry;
+
     EngineContext* engine_ = nullptr;
     ObjectId owner_;
     ComponentId id_;

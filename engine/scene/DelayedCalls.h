@@ -2,6 +2,10 @@
 // Operations called by name after a delay in scaled seconds. They fire whether or not the object is
 // still active; a destroyed behaviour's calls are dropped. Calls due in the same frame fire in the order
 // of their due time, then in the order they were made.
+//
+// The calls wait in a queue ordered by due time, so a frame looks only at the ones whose time has come:
+// a level with many calls waiting seconds ahead costs a frame nothing until they are due. Cancelling,
+// asking and listing walk the queue; they are rare next to the frames.
 
 #include <cstdint>
 #include <string_view>
@@ -23,13 +27,14 @@ class DelayedCalls {
     bool pending(ComponentId target, std::string_view operation) const;
 
     // Fires the calls whose time has come (scaled time now); a call that fires may add more, which wait
-    // for a later frame even when already due.
+    // for a later frame even when already due. The calls of one frame are taken before the first fires:
+    // cancelling one of them from another does not hold it back.
     void fireDue(World& world, double now);
-    std::size_t size() const { return calls_.size(); }
+    std::size_t size() const { return queue_.size() + never_.size(); }
     // Visits the pending calls in the order they were made: target, operation, due time (scaled seconds).
     template <class Fn>
     void forEach(Fn&& fn) const {
-        for (const Call& call : calls_) {
+        for (const Call& call : inOrderMade()) {
             fn(call.target, *call.operation, call.due);
         }
     }
@@ -41,7 +46,13 @@ class DelayedCalls {
         double due;
         std::uint64_t sequence;
     };
-    std::vector<Call> calls_;
+    template <class Match>
+    void cancelWhere(Match&& match);
+    std::vector<Call> inOrderMade() const;
+
+    std::vector<Call> queue_;   // a heap, soonest first, then the one made first
+    std::vector<Call> never_;   // due at no time (a delay that is not a number): never fire
+    std::vector<Call> firing_;  // fireDue's batch, kept for its capacity
     std::uint64_t nextSequence_ = 0;
 };
 

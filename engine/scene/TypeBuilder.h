@@ -10,6 +10,7 @@
 // (engine/reflect/RecordBuilder.h).
 
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +24,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentPool.h"
 
 namespace salvo {
 
@@ -156,14 +158,18 @@ const TypeInfo& TypeRegistry::add(const std::string& name) {
         info->frameHooks_ = frameHooksOf<T>();
     }
     TypeInfo* raw = info.get();
-    info->create_ = [raw]() -> std::unique_ptr<Component> {
-        auto component = std::make_unique<T>();
+    // The type's components share a pool: the factory and the copier each hold a share of it.
+    static_assert(alignof(T) <= alignof(std::max_align_t),
+                  "a component needs no more than the heap's alignment");
+    const auto pool = std::make_shared<ComponentPool::Owner>(ComponentPool::blockFor(sizeof(T)));
+    info->create_ = [raw, pool]() -> std::unique_ptr<Component> {
+        std::unique_ptr<T> component(new (pool->pool()) T());
         component->type_ = raw;
         raw->labelEvents(static_cast<void*>(static_cast<Component*>(component.get())));
         return component;
     };
-    info->clone_ = [raw](const Component& original) -> std::unique_ptr<Component> {
-        auto component = std::make_unique<T>(static_cast<const T&>(original));
+    info->clone_ = [raw, pool](const Component& original) -> std::unique_ptr<Component> {
+        std::unique_ptr<T> component(new (pool->pool()) T(static_cast<const T&>(original)));
         component->type_ = raw;
         return component;
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EngineFixture.h"
 #include "engine/events/DesignerEvent.h"
 
@@ -46,6 +48,41 @@ TEST_F(CallsTest, CancelAndUnknownOperations) {
     engine.run(3);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.Ping"), 0);
     EXPECT_EQ(errors(), 2u);
+}
+
+// Calls due in one frame fire by due time, then in the order they were made, whatever order they were
+// queued in; a cancelled one is skipped, a call made with a delay that is not a number never fires.
+TEST_F(CallsTest, CallsDueInOneFrameFireByDueTimeThenOrderMade) {
+    Probe& late = probeOn("late");
+    Probe& c = probeOn("c");
+    Probe& a = probeOn("a");
+    Probe& b = probeOn("b");
+    Probe& d = probeOn("d");
+    Probe& never = probeOn("never");
+    engine.step();
+    journal.clear();
+    late.invoke("Ping", 0.5);
+    c.invoke("Ping", 0.010);
+    a.invoke("Ping", 0.005);
+    b.invoke("Ping", 0.010);
+    d.invoke("Ping", 0.005);
+    a.invoke("Ping", 0.010);
+    never.invoke("Ping", std::nan(""));
+    d.cancelInvoke("Ping");
+    const auto pings = [&] {
+        std::vector<std::string> found;
+        std::copy_if(journal.begin(), journal.end(), std::back_inserter(found),
+                     [](const std::string& line) { return line.ends_with(".Ping"); });
+        return found;
+    };
+    engine.run(2);
+    EXPECT_THAT(pings(), ElementsAre("a.Ping", "c.Ping", "b.Ping", "a.Ping"));
+    EXPECT_TRUE(late.isInvoking("Ping"));
+    journal.clear();
+    engine.run(60);
+    EXPECT_THAT(pings(), ElementsAre("late.Ping"));
+    EXPECT_TRUE(never.isInvoking("Ping"));
+    EXPECT_EQ(engine.delayedCalls().size(), 1u);
 }
 
 TEST_F(CallsTest, MessagesGoUpwardsDownwardsAndToActiveObjectsOnly) {
