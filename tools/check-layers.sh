@@ -4,7 +4,7 @@
 #   engine:  math -> core -> store -> handle -> routine -> reflect -> scene -> events -> content -> runtime
 #            -> services (physics, navigation, animation, audio, render, trace; then ui, which shows render's
 #            sprites) -> setup (registers every engine type and system)
-#   above:   engine -> kits -> game -> window (the windowed front), picture (top-down pictures) -> app; tests/<layer> and bench see their
+#   above:   engine -> kits -> game -> window (the windowed front), picture (top-down pictures) -> autoplay (the player of our own) -> app; tests/<layer> and bench see their
 #            own layer and those below.
 #
 # Folders of one rank (the services) do not include each other. Usage: check-layers.sh [ROOT]
@@ -17,8 +17,8 @@ declare -A rank=(
     [engine/scene]=6 [engine/events]=7 [engine/content]=8 [engine/runtime]=9
     [engine/physics]=10 [engine/navigation]=10 [engine/animation]=10 [engine/audio]=10 [engine/render]=10
     [engine/trace]=10 [engine/state]=10 [engine/ui]=11 [engine/setup]=12
-    [kits]=20 [game]=30 [window]=35 [picture]=35 [app]=40
-    [tests/engine]=12 [tests/soak]=12 [tests/kits]=20 [tests/game]=30 [tests/window]=35 [tests/picture]=35 [tests/app]=40 [bench]=40
+    [kits]=20 [game]=30 [window]=35 [picture]=35 [autoplay]=37 [app]=40
+    [tests/engine]=12 [tests/soak]=12 [tests/kits]=20 [tests/game]=30 [tests/window]=35 [tests/picture]=35 [tests/autoplay]=37 [tests/app]=40 [bench]=40
 )
 
 # The layer a path belongs to, into $layer: engine and test files by two folders, the rest by the top one.
@@ -51,9 +51,9 @@ while IFS= read -r file; do
         fi
     done < <(grep -E '^#include "' "$file" || true)
 done < <(if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files 'engine/*' 'kits/*' 'game/*' 'window/*' 'picture/*' 'app/*' 'tests/*' 'bench/*'
+    git ls-files 'engine/*' 'kits/*' 'game/*' 'window/*' 'picture/*' 'autoplay/*' 'app/*' 'tests/*' 'bench/*'
 else
-    find engine kits game window picture app tests bench -type f
+    find engine kits game window picture autoplay app tests bench -type f
 fi | grep -E '\.(h|cpp)$')
 
 if [ "$faults" -gt 0 ]; then

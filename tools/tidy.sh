@@ -11,7 +11,7 @@ cd "$root"
 if [ $# -gt 0 ]; then
     files=("$@")
 else
-    mapfile -t files < <(git ls-files 'engine/*.cpp' 'kits/*.cpp' 'game/*.cpp' 'window/*.cpp' 'picture/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
+    mapfile -t files < <(git ls-files 'engine/*.cpp' 'kits/*.cpp' 'game/*.cpp' 'window/*.cpp' 'picture/*.cpp' 'autoplay/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
 fi
 # GCC-only warning flags in the compile commands are not the checks' business, nor is libstdc++ 12's
 # stable_sort calling what clang 19 calls deprecated.
