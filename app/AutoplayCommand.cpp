@@ -81,6 +81,7 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     std::string record;
     std::string report;
     std::string content;
+    std::string trace;
     bool all = false;
     AutoplayOptions options;
 
@@ -107,6 +108,9 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     CLI::Option* reportOption =
         app.add_option("--report", report, "write a report of the levels played into this folder")->type_name("DIR");
     app.add_flag("--quiet", options.quiet, "no progress bar");
+    CLI::Option* traceOption =
+        app.add_option("--trace", trace, "write what happens to this file, one JSON object per line (as play's)")
+            ->type_name("FILE");
     CLI::Option* contentOption = app.add_option("--content", content, contentOptionHelp())->type_name("DIR");
     modeOption->excludes(allOption);
     chapterOption->excludes(allOption);
@@ -161,6 +165,9 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     if (recordOption->count() > 0 && record.empty()) {
         return badArguments(err, Command, "--record expects a file name, not the empty text");
     }
+    if (traceOption->count() > 0 && trace.empty()) {
+        return badArguments(err, Command, "--trace expects a file name, not the empty text");
+    }
     if (reportOption->count() > 0) {
         return badArguments(err, Command, "--report is not available in this build");
     }
@@ -184,6 +191,7 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     session.inMemoryStore = options.store.empty();
     session.content = options.content;
     session.record = options.record;
+    session.trace = trace;
     AutoplayBot* bot = nullptr;
     LevelTally* tally = nullptr;
     // What the run leaves, taken before its engine (and the systems in it) is gone.

@@ -17,6 +17,8 @@
 #include "engine/scene/World.h"
 #include "engine/store/PreferenceStore.h"
 #include "game/level/StoredKeys.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/combat/BarrierDestroyer.h"
 #include "game/mission/Hostage.h"
 #include "game/mission/MissionTrigger.h"
 #include "kits/npc/BodyPartDamage.h"
@@ -44,10 +46,14 @@ constexpr LayerMask SightMask =
 // Fighting distances, metres.
 constexpr float SightsRange = 9.f;      // farther, aim down the sights
 constexpr float KnifeRange = 2.2f;      // nearer, strike
-constexpr float TooClose = 4.f;         // nearer, back off while firing
+constexpr float TooClose = 6.f;         // nearer, back off while firing
+constexpr float HeadRange = 14.f;       // nearer, aim for the head (a round there does four times as much)
+constexpr float BreakRange = 9.f;       // a barricade is shot from this near
+constexpr float ClosingRange = 7.f;     // a remembered enemy nearer than this is turned to
 constexpr float ApproachRange = 22.f;   // farther, walk closer while fighting
 constexpr float GroupRadius = 4.f;      // enemies this close together make a group
 constexpr int GroupForGrenade = 3;
+constexpr int LowAmmo = 8;
 constexpr float GrenadeFrom = 7.f;
 constexpr float GrenadeTo = 16.f;
 constexpr float HurtHealth = 40.f;      // below this, take cover from the enemy in view
@@ -58,6 +64,8 @@ constexpr double GrenadeWait = 4.0;
 constexpr double MemorySeconds = 4.0;   // an enemy gone from view is looked for where it was
 constexpr double CoverSeconds = 3.0;
 constexpr double GiveUpSeconds = 8.0;
+constexpr double BreakSeconds = 12.0;
+constexpr double QuietBeforeBreaking = 10.0;
 constexpr double TurnAroundWait = 1.5;
 constexpr double StrafeSeconds = 0.4;
 // Where friends and zones count as reached, metres across.
@@ -102,13 +110,14 @@ Vector3 flat(Vector3 v) {
     return {v.x, 0.f, v.z};
 }
 
-// Where a round does most: the body part that multiplies least (the chest, not the small head), or the
-// body's middle when it has no parts.
-Vector3 aimPointOf(const GameObject& enemy) {
+// Where to put a round: the body part that multiplies most (the small head) up close, else the one that
+// multiplies least (the broad chest), or the body's middle when it has no parts.
+Vector3 aimPointOf(const GameObject& enemy, bool head) {
     const List<Ref<BodyPartDamage>> parts = enemy.getComponentsInChildren<BodyPartDamage>();
     const BodyPartDamage* best = nullptr;
     for (const Ref<BodyPartDamage>& part : parts) {
-        if (part && (best == nullptr || part->damageMultiplier < best->damageMultiplier)) {
+        if (part && (best == nullptr || (head ? part->damageMultiplier > best->damageMultiplier
+                                              : part->damageMultiplier < best->damageMultiplier))) {
             best = part.get();
         }
     }
@@ -116,6 +125,15 @@ Vector3 aimPointOf(const GameObject& enemy) {
         return best->gameObject().transform().position();
     }
     return enemy.transform().position() + Vector3::up();
+}
+
+// A barricade stands while its boards' box still bars the way.
+bool standing(const ObjectRef& barricade) {
+    if (!barricade || !barricade->activeInHierarchy()) {
+        return false;
+    }
+    const Ref<BoxCollider> box = barricade->getComponent<BoxCollider>();
+    return box && box->enabled();
 }
 
 }  // namespace
@@ -129,12 +147,14 @@ void LevelPilot::reset() {
     done_.clear();
     givenUp_.clear();
     target_.reset();
+    turnTo_.reset();
     route_.clear();
     routeGoal_.reset();
     goal_.reset();
     cover_.reset();
     coverUntil_ = nextCoverLook_ = strafeUntil_ = nextReload_ = nextMelee_ = nextGrenade_ = nextTurnAround_ = 0.0;
     lastHurt_ = -100.0;
+    lastSeenAny_ = -1.0;  // set when play starts
     healthBefore_ = 0.f;
     searched_.clear();
     stuck_.restart();
@@ -195,6 +215,12 @@ void LevelPilot::refreshCast(Engine& engine) {
             zones_.push_back(zone->gameObject().ref());
         }
     }
+    barricades_.clear();
+    for (const Ref<BarrierDestroyer>& barricade : world.findObjectsOfType<BarrierDestroyer>()) {
+        if (barricade && barricade->isActiveAndEnabled()) {
+            barricades_.push_back(barricade->gameObject().ref());
+        }
+    }
 }
 
 std::vector<SeenEnemy> LevelPilot::look(Engine& engine) {
@@ -207,30 +233,46 @@ std::vector<SeenEnemy> LevelPilot::look(Engine& engine) {
         const GameObject& body = agent->gameObject();
         const Ref<CharacterDamage> health = body.getComponent<CharacterDamage>();
         if (!body.activeInHierarchy() || (health && health->dead())) {
+            known_.erase(idOf(body.ref()));  // seen fall: no more to look for
             continue;
         }
-        const Vector3 point = aimPointOf(body);
-        const Vector3 toward = point - eye_;
-        const float distance = toward.magnitude();
-        if (distance > SightRange || distance < 1e-3f) {
-            continue;
-        }
-        const ViewAngles off = angleError(view_, anglesOf(toward));
-        if (std::abs(off.yaw) > HalfViewAcross || std::abs(off.pitch) > HalfViewUp) {
-            continue;
-        }
-        if (physics != nullptr) {
-            const std::optional<RaycastHit> hit = physics->raycast(eye_, toward / distance, distance, SightMask);
-            if (hit && hit->object && !hit->object->isSelfOrBelow(body) && hit->distance < distance - 0.3f) {
+        const float roughly = Vector3::distance(body.transform().position(), eye_);
+        // The head up close, else the chest; when that one is hidden or out of the picture, the other.
+        const bool headFirst = roughly < HeadRange;
+        std::optional<Vector3> point;
+        ViewAngles off;
+        float distance = 0.f;
+        for (const bool head : {headFirst, !headFirst}) {
+            const Vector3 candidate = aimPointOf(body, head);
+            const Vector3 toward = candidate - eye_;
+            distance = toward.magnitude();
+            if (distance > SightRange || distance < 1e-3f) {
                 continue;
             }
+            off = angleError(view_, anglesOf(toward));
+            if (std::abs(off.yaw) > HalfViewAcross || std::abs(off.pitch) > HalfViewUp) {
+                continue;
+            }
+            if (physics != nullptr) {
+                const std::optional<RaycastHit> hit =
+                    physics->raycast(eye_, toward / distance, distance, SightMask);
+                if (hit && hit->object && !hit->object->isSelfOrBelow(body) && hit->distance < distance - 0.3f) {
+                    continue;
+                }
+            }
+            point = candidate;
+            break;
+        }
+        if (!point) {
+            continue;
         }
         const std::uint64_t id = idOf(body.ref());
         Known& known = known_[id];
-        known.position = point;
+        known.position = *point;
         known.seenAt = now_;
-        known.motion.observe(point, now_);
-        seen.push_back({id, point, distance, std::hypot(off.yaw, off.pitch)});
+        known.motion.observe(*point, now_);
+        seen.push_back({id, *point, distance, std::hypot(off.yaw, off.pitch)});
+        lastSeenAny_ = now_;
     }
     return seen;
 }
@@ -402,6 +444,24 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
     if (latest != nullptr) {
         return Goal{latest->position, 0, false};
     }
+    // Enemies left, none seen for a while, and a barricade standing: what it keeps may be the rest.
+    if (enemiesInLevel_ > kills_ && now_ - lastSeenAny_ > QuietBeforeBreaking) {
+        for (const ObjectRef& barricade : barricades_) {
+            if (!standing(barricade) || !open(idOf(barricade))) {
+                continue;
+            }
+            // Only one the walk brings within shot: a barricade of another yard is none of this level's.
+            const Vector3 at = barricade->transform().position();
+            NavigationSystem* navigation = engine.system<NavigationSystem>();
+            NavRoute probe;
+            if (navigation != nullptr && navigation->mesh() != nullptr &&
+                probe.plan(*navigation->mesh(), feet_, at) && Vector3::distance(flat(probe.end()), flat(at)) < BreakRange) {
+                givenUp_[idOf(barricade)] = now_ + BreakSeconds;  // shot at for so long, then left a while
+                return Goal{at, idOf(barricade), false, true};
+            }
+            givenUp_[idOf(barricade)] = now_ + GiveUpSeconds;
+        }
+    }
     // Enemies left somewhere: search.
     if (enemiesInLevel_ > kills_) {
         if (const std::optional<Vector3> place = searchPoint(engine)) {
@@ -409,6 +469,23 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
         }
     }
     return std::nullopt;
+}
+
+bool LevelPilot::breakBarricade(Engine& engine, Hands& hands, const ObjectRef& barricade) {
+    if (!standing(barricade)) {
+        return true;
+    }
+    const Vector3 at = barricade->transform().position();
+    lookAt(at);
+    if (PhysicsSystem* physics = engine.system<PhysicsSystem>()) {
+        const std::optional<RaycastHit> centre = physics->raycast(eye_, viewForward_, BreakRange * 2.f, SightMask);
+        fire_ = centre && centre->object && centre->object->isSelfOrBelow(*barricade);
+    }
+    if (ammo_ <= 0 && now_ >= nextReload_) {
+        hands.tap(Controls::Reload);
+        nextReload_ = now_ + ReloadWait;
+    }
+    return false;
 }
 
 void LevelPilot::fight(Engine& engine, Hands& hands, const SeenEnemy& target, const std::vector<SeenEnemy>& seen) {
@@ -475,10 +552,34 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
     if (frames_ % CastRefresh == 1) {
         refreshCast(engine);
     }
+    if (lastSeenAny_ < 0.0) {
+        lastSeenAny_ = now_;
+    }
     const std::vector<SeenEnemy> seen = look(engine);
     const std::optional<std::size_t> chosen = chooseTarget(seen, target_);
+    // The nearest enemy remembered but out of view now, where it will have got to: one coming up from
+    // the side is turned to before it strikes.
+    std::optional<Vector3> closing;
+    float closingDistance = ClosingRange;
+    for (const auto& [id, known] : known_) {
+        const double since = now_ - known.seenAt;
+        if (since <= 0.0 || since > MemorySeconds) {
+            continue;
+        }
+        const Vector3 there = known.position + known.motion.velocity() * static_cast<float>(std::min(since, 2.0));
+        if (const float distance = Vector3::distance(flat(there), flat(feet_)); distance < closingDistance) {
+            closing = there;
+            closingDistance = distance;
+        }
+    }
     bool walking = false;
-    if (chosen) {
+    if (chosen && closing && seen[*chosen].distance > closingDistance * 2.f + 2.f) {
+        // Fight the one at hand first.
+        target_.reset();
+        lookAt(*closing);
+        moveToward(feet_ + flat(feet_ - *closing));
+        walking = true;
+    } else if (chosen) {
         target_ = seen[*chosen].id;
         goal_.reset();
         fight(engine, hands, seen[*chosen], seen);
@@ -489,7 +590,22 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
         if (!goal_ || (goal_->id != 0 && done_.contains(goal_->id))) {
             goal_ = nextGoal(engine);
         }
-        if (goal_) {
+        if (goal_ && goal_->shoot && givenUp_[goal_->id] < now_) {
+            goal_.reset();  // shot at long enough; the search goes on
+        }
+        if (goal_ && goal_->shoot) {
+            const ObjectRef barricade(&engine.world(), objectIdOf(goal_->id));
+            const bool near = Vector3::distance(flat(goal_->position), flat(feet_)) < BreakRange;
+            const bool walked = near || walkTo(engine, goal_->position, true);
+            walking = !walked;
+            if (walked) {
+                moveX_ = moveY_ = 0.f;
+                if (breakBarricade(engine, hands, barricade)) {
+                    done_.insert(goal_->id);
+                    goal_.reset();
+                }
+            }
+        } else if (goal_) {
             const float reach = goal_->use ? MeetDistance : ZoneDistance;
             const bool there = walkTo(engine, goal_->position, true) ||
                                Vector3::distance(flat(goal_->position), flat(feet_)) < reach;
@@ -514,13 +630,28 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
                 goal_.reset();
             }
         }
+        if (!goal_ && closing) {
+            lookAt(*closing);
+        } else if (!goal_ && !wantedView_) {
+            // Nothing to do but wait: look round for what comes.
+            wantedView_ = ViewAngles{view_.yaw + 90.f, 0.f};
+        }
         // Hurt by someone out of view: turn round to find them.
         if (now_ - lastHurt_ < 0.5 && now_ >= nextTurnAround_) {
             nextTurnAround_ = now_ + TurnAroundWait;
-            strafeUntil_ = 0.0;
-            target_.reset();
-            goal_ = Goal{feet_ - flat(viewForward_) * 3.f, 0, false};
+            turnTo_ = ViewAngles{view_.yaw + 180.f, -15.f};
         }
+        if (turnTo_ && now_ < nextTurnAround_) {
+            wantedView_ = turnTo_;
+            moveToward(feet_ - flat(viewForward_));
+        } else {
+            turnTo_.reset();
+        }
+    }
+    if (!chosen && ammo_ < LowAmmo && now_ >= nextReload_) {
+        // Between fights, a magazine running low is filled.
+        hands.tap(Controls::Reload);
+        nextReload_ = now_ + ReloadWait;
     }
     // Getting nowhere: step aside, jump, or give the way up.
     switch (stuck_.observe(feet_, walking, now_)) {

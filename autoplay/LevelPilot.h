@@ -55,11 +55,14 @@ class LevelPilot {
         Vector3 position;
         std::uint64_t id = 0;  // of the objective, 0 for a search point
         bool use = false;      // press Use on arrival (a hostage, a companion)
+        bool shoot = false;    // a barricade: shoot it down from near enough
     };
 
     bool observe(Engine& engine);
     void refreshCast(Engine& engine);
     std::vector<SeenEnemy> look(Engine& engine);
+    // Shoots at a barricade in view from where it stands; true once it is down.
+    bool breakBarricade(Engine& engine, Hands& hands, const ObjectRef& barricade);
     void fight(Engine& engine, Hands& hands, const SeenEnemy& target, const std::vector<SeenEnemy>& seen);
     std::optional<Goal> nextGoal(Engine& engine);
     // Walks the route to `goal` this frame; true once there.
@@ -92,6 +95,7 @@ class LevelPilot {
     std::vector<Ref<NpcAgent>> enemies_;
     std::vector<ObjectRef> friends_;
     std::vector<ObjectRef> zones_;
+    std::vector<ObjectRef> barricades_;  // standing, in the way
     std::map<std::uint64_t, Known> known_;
     std::set<std::uint64_t> done_;  // objectives reached (friends met, zones entered)
     std::map<std::uint64_t, double> givenUp_;  // objectives found unreachable, until then
@@ -116,7 +120,9 @@ class LevelPilot {
     double nextMelee_ = 0.0;
     double nextGrenade_ = 0.0;
     double nextTurnAround_ = 0.0;
+    std::optional<ViewAngles> turnTo_;  // the view turned round after a hit from out of view
     double lastHurt_ = -100.0;
+    double lastSeenAny_ = -1.0;
     std::vector<Vector3> searched_;
 };
 
