@@ -8,6 +8,7 @@
 
 #include "autoplay/Hands.h"
 #include "autoplay/MenuRoute.h"
+#include "autoplay/ObjectiveChoice.h"
 #include "autoplay/ScenePaths.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -409,40 +410,17 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
         const auto given = givenUp_.find(id);
         return !done_.contains(id) && (given == givenUp_.end() || given->second < now_);
     };
-    // Friends first (they follow, and fight along), then the objective zones, nearest first.
-    std::optional<Goal> best;
-    float bestDistance = 0.f;
-    const auto consider = [&](const ObjectRef& object, bool use) {
-        if (!object || !object->activeInHierarchy() || !open(idOf(object))) {
-            return;
-        }
-        const Vector3 at = object->transform().position();
-        const float distance = Vector3::distance(at, feet_);
-        if (!best || distance < bestDistance) {
-            best = Goal{at, idOf(object), use};
-            bestDistance = distance;
+    std::vector<Objective> objectives;
+    const auto add = [&](ObjectiveKind kind, const ObjectRef& object) {
+        if (object && object->activeInHierarchy()) {
+            objectives.push_back({kind, idOf(object), object->transform().position(), open(idOf(object))});
         }
     };
     for (const ObjectRef& friendly : friends_) {
-        consider(friendly, true);
+        add(ObjectiveKind::Friend, friendly);
     }
-    if (!best) {
-        for (const ObjectRef& zone : zones_) {
-            consider(zone, false);
-        }
-    }
-    if (best) {
-        return best;
-    }
-    // An enemy lately in view: where it was.
-    const Known* latest = nullptr;
-    for (const auto& [id, known] : known_) {
-        if (now_ - known.seenAt < MemorySeconds && (latest == nullptr || known.seenAt > latest->seenAt)) {
-            latest = &known;
-        }
-    }
-    if (latest != nullptr) {
-        return Goal{latest->position, 0, false};
+    for (const ObjectRef& zone : zones_) {
+        add(ObjectiveKind::Zone, zone);
     }
     // Enemies left, none seen for a while, and a barricade standing: what it keeps may be the rest.
     if (enemiesInLevel_ > kills_ && now_ - lastSeenAny_ > QuietBeforeBreaking) {
@@ -454,21 +432,41 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
             const Vector3 at = barricade->transform().position();
             NavigationSystem* navigation = engine.system<NavigationSystem>();
             NavRoute probe;
-            if (navigation != nullptr && navigation->mesh() != nullptr &&
-                probe.plan(*navigation->mesh(), feet_, at) && Vector3::distance(flat(probe.end()), flat(at)) < BreakRange) {
-                givenUp_[idOf(barricade)] = now_ + BreakSeconds;  // shot at for so long, then left a while
-                return Goal{at, idOf(barricade), false, true};
+            if (navigation != nullptr && navigation->mesh() != nullptr && probe.plan(*navigation->mesh(), feet_, at) &&
+                Vector3::distance(flat(probe.end()), flat(at)) < BreakRange) {
+                add(ObjectiveKind::Barricade, barricade);
+            } else {
+                givenUp_[idOf(barricade)] = now_ + GiveUpSeconds;
             }
-            givenUp_[idOf(barricade)] = now_ + GiveUpSeconds;
         }
     }
-    // Enemies left somewhere: search.
-    if (enemiesInLevel_ > kills_) {
+    // An enemy lately in view: where it was.
+    const Known* latest = nullptr;
+    for (const auto& [id, known] : known_) {
+        if (now_ - known.seenAt < MemorySeconds && (latest == nullptr || known.seenAt > latest->seenAt)) {
+            latest = &known;
+        }
+    }
+    if (latest != nullptr) {
+        objectives.push_back({ObjectiveKind::LastSeen, 0, latest->position, true});
+    }
+    // Enemies left somewhere: search, when there is nothing better to do.
+    const bool anyOpen = std::any_of(objectives.begin(), objectives.end(), [](const Objective& o) { return o.open; });
+    if (!anyOpen && enemiesInLevel_ > kills_) {
         if (const std::optional<Vector3> place = searchPoint(engine)) {
-            return Goal{*place, 0, false};
+            objectives.push_back({ObjectiveKind::Search, 0, *place, true});
         }
     }
-    return std::nullopt;
+    const std::optional<std::size_t> chosen = chooseObjective(objectives, feet_);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    const Objective& objective = objectives[*chosen];
+    if (objective.kind == ObjectiveKind::Barricade) {
+        givenUp_[objective.id] = now_ + BreakSeconds;  // shot at for so long, then left a while
+    }
+    return Goal{objective.position, objective.id, objective.kind == ObjectiveKind::Friend,
+                objective.kind == ObjectiveKind::Barricade};
 }
 
 bool LevelPilot::breakBarricade(Engine& engine, Hands& hands, const ObjectRef& barricade) {
