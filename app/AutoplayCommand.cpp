@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -70,6 +71,30 @@ void showProgress(std::ostream& err, std::size_t done, std::size_t total, const 
         << std::flush;
 }
 
+// A recording's header says how many frames to replay. The run was started for as many as the levels
+// might take and stopped when the player was done, so the header is set to the frames it really ran.
+bool setRecordedFrames(const std::filesystem::path& file, std::int64_t frames) {
+    std::string header;
+    std::string rest;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!std::getline(in, header)) {
+            return false;
+        }
+        std::ostringstream frameLines;
+        frameLines << in.rdbuf();
+        rest = frameLines.str();
+    }
+    Json parsed = Json::parse(header, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("frames")) {
+        return false;
+    }
+    parsed["frames"] = frames;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << parsed.dump() << '\n' << rest;
+    return static_cast<bool>(out.flush());
+}
+
 }  // namespace
 
 int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -82,6 +107,7 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     std::string report;
     std::string content;
     std::string trace;
+    std::string timelineFile;
     bool all = false;
     AutoplayOptions options;
 
@@ -108,6 +134,10 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     CLI::Option* reportOption =
         app.add_option("--report", report, "write a report of the levels played into this folder")->type_name("DIR");
     app.add_flag("--quiet", options.quiet, "no progress bar");
+    CLI::Option* timelineOption =
+        app.add_option("--timeline", timelineFile,
+                       "write the player's input, as the input timeline `salvo play MainMenu --input` takes")
+            ->type_name("FILE");
     CLI::Option* traceOption =
         app.add_option("--trace", trace, "write what happens to this file, one JSON object per line (as play's)")
             ->type_name("FILE");
@@ -165,6 +195,9 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     if (recordOption->count() > 0 && record.empty()) {
         return badArguments(err, Command, "--record expects a file name, not the empty text");
     }
+    if (timelineOption->count() > 0 && timelineFile.empty()) {
+        return badArguments(err, Command, "--timeline expects a file name, not the empty text");
+    }
     if (traceOption->count() > 0 && trace.empty()) {
         return badArguments(err, Command, "--trace expects a file name, not the empty text");
     }
@@ -197,12 +230,15 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     // What the run leaves, taken before its engine (and the systems in it) is gone.
     std::vector<LevelRow> rows;
     std::optional<std::string> fault;
+    Json timeline;
+    std::int64_t framesRun = 0;
     bool taken = false;
     const auto take = [&] {
         if (!taken && bot != nullptr && tally != nullptr) {
             tally->finish();
             rows = tally->rows();
             fault = bot->fault();
+            timeline = bot->hands().timeline();
             taken = true;
         }
     };
@@ -222,6 +258,7 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
             shownIndex = bot->levelIndex();
             showProgress(err, shownIndex, options.plan.size(), options.plan[shownIndex]);
         }
+        framesRun = frame;
         if (bot != nullptr && (bot->finished() || frame >= session.frames)) {
             take();
             return false;
@@ -254,6 +291,19 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
         const LevelChoice& choice = options.plan[i];
         rows.push_back({choice.mode, choice.chapter, choice.level, "not played", 0.0, 0, 0, 0, 0, 0, 0, 0});
     }
+    bool written = true;
+    if (!options.record.empty() && ran == ExitOk && !setRecordedFrames(options.record, framesRun)) {
+        err << Command << ": could not finish the recording " << options.record.string() << '\n';
+        written = false;
+    }
+    if (!timelineFile.empty()) {
+        std::ofstream file(timelineFile, std::ios::binary | std::ios::trunc);
+        file << timeline.dump() << '\n';
+        if (!file.flush()) {
+            err << Command << ": could not write the timeline to " << timelineFile << '\n';
+            written = false;
+        }
+    }
     int completed = 0;
     int failed = 0;
     int timedOut = 0;
@@ -276,7 +326,7 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     if (fault) {
         err << *fault << '\n';
     }
-    return completed == static_cast<int>(rows.size()) && ran == ExitOk ? ExitOk : ExitFailed;
+    return completed == static_cast<int>(rows.size()) && ran == ExitOk && written ? ExitOk : ExitFailed;
 }
 
 }  // namespace salvo
