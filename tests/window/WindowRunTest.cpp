@@ -226,14 +226,14 @@ TEST_F(WindowRun, ClickedWidgetsActAndTheRecordingReplaysHeadless) {
                   .code,
               0);
     const nlohmann::json before = layout(file("before.json"));
-    const std::string button = "/Canvas/ObjectiveDG/Start Button";
+    const std::string button = "/Level Frame/Canvas/ObjectiveDG/Start Button";
     ASSERT_TRUE(before.contains(button)) << before.dump();
     const auto& rect = before[button];
     const int x = static_cast<int>(rect[0].get<float>() + rect[2].get<float>() / 2);
     const int y = static_cast<int>(rect[1].get<float>() + rect[3].get<float>() / 2);
     const fs::path picture = file("after.png");
     // And near the left end of the look-sensitivity slider, which stands at 5.
-    const std::string slider = "/Canvas/Sensitivity";
+    const std::string slider = "/Level Frame/Canvas/Sensitivity";
     ASSERT_TRUE(before.contains(slider));
     const int sliderX = static_cast<int>(before[slider][0].get<float>()) + 12;
     const int sliderY = static_cast<int>(before[slider][1].get<float>() + before[slider][3].get<float>() / 2);
@@ -272,12 +272,12 @@ TEST_F(WindowRun, ClickedWidgetsActAndTheRecordingReplaysHeadless) {
     EXPECT_LT(drag["argument"].get<float>(), 5.f);
     drag.erase("argument");
     const nlohmann::json expected = nlohmann::json::parse(R"([
-        {"frame": 5, "call": {"object": "/Canvas/ObjectiveDG/Start Button", "component": "Button",
+        {"frame": 5, "call": {"object": "/Level Frame/Canvas/ObjectiveDG/Start Button", "component": "Button",
                               "operation": "Click"}},
         {"frame": 7, "key": "W", "action": "hold"}, {"frame": 7, "axis": "Vertical", "value": 1.0},
         {"frame": 8, "key": "W", "action": "release"}, {"frame": 8, "axis": "Vertical", "value": 0.0},
         {"frame": 9, "key": "Escape", "action": "hold"}, {"frame": 10, "key": "Escape", "action": "release"},
-        {"frame": 13, "call": {"object": "/Canvas/Sensitivity", "component": "Slider", "operation": "SetValue"}}])");
+        {"frame": 13, "call": {"object": "/Level Frame/Canvas/Sensitivity", "component": "Slider", "operation": "SetValue"}}])");
     EXPECT_EQ(events, expected);
     const RunResult replay = salvo("replay " + file("replay").string(), false);
     EXPECT_EQ(replay.code, 0) << replay.out << replay.err;
