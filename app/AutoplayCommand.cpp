@@ -236,7 +236,17 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     const auto take = [&] {
         if (!taken && bot != nullptr && tally != nullptr) {
             tally->finish();
-            rows = tally->rows();
+            // One row for each level of the list, in its order: as played, found locked, or not reached.
+            for (std::size_t i = 0; i < options.plan.size(); ++i) {
+                const LevelChoice& choice = options.plan[i];
+                rows.push_back({choice.mode, choice.chapter, choice.level, "not played", 0.0, 0, 0, 0, 0, 0, 0, 0});
+            }
+            for (std::size_t i = 0; i < tally->rows().size(); ++i) {
+                rows[tally->rowLevels()[i]] = tally->rows()[i];
+            }
+            for (const std::size_t i : bot->lockedLevels()) {
+                rows[i].outcome = "locked";
+            }
             fault = bot->fault();
             timeline = bot->hands().timeline();
             taken = true;
@@ -286,11 +296,6 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
         err << log.str();
         return ExitFailed;
     }
-    // A level whose scene never loaded (the way there broke) is a line of its own.
-    for (std::size_t i = rows.size(); i < options.plan.size(); ++i) {
-        const LevelChoice& choice = options.plan[i];
-        rows.push_back({choice.mode, choice.chapter, choice.level, "not played", 0.0, 0, 0, 0, 0, 0, 0, 0});
-    }
     bool written = true;
     if (!options.record.empty() && ran == ExitOk && !setRecordedFrames(options.record, framesRun)) {
         err << Command << ": could not finish the recording " << options.record.string() << '\n';
@@ -319,7 +324,10 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
         kills += row.kills;
         shots += row.shotsFired;
     }
-    const int cash = rows.empty() ? 0 : rows.back().cash;
+    int cash = 0;
+    for (const LevelRow& row : rows) {
+        cash = row.outcome == "not played" || row.outcome == "locked" ? cash : row.cash;
+    }
     out << fmt::format("levels {} | completed {} | failed {} | timed out {} | simulated {:.1f} s | kills {} | "
                        "shots {} | cash {} | wall {:.1f} s\n",
                        rows.size(), completed, failed, timedOut, simulated, kills, shots, cash, wall);

@@ -58,6 +58,14 @@ void AutoplayBot::sampleInput() {
         return;
     }
     const bool busy = menu_.frame(engine_, hands_, plan_[index_]);
+    if (menu_.takeLockedLevel()) {
+        // Shown locked (a level before it was not completed): on to the next one from here.
+        locked_.push_back(index_);
+        ++index_;
+        finished_ = index_ >= plan_.size();
+        screenSince_ = engine_.clock().frameCount();
+        return;
+    }
     if (screen_ == MenuScreen::Level && !busy) {
         level_.frame(engine_, hands_);
     } else {

@@ -40,6 +40,8 @@ class AutoplayBot : public EngineSystem {
     const std::vector<LevelChoice>& plan() const { return plan_; }
     const Hands& hands() const { return hands_; }
     const std::vector<Purchase>& purchases() const { return menu_.purchases(); }
+    // The levels of the list found locked when their turn came, by their place in the list.
+    const std::vector<std::size_t>& lockedLevels() const { return locked_; }
 
   private:
     Engine& engine_;
@@ -53,6 +55,7 @@ class AutoplayBot : public EngineSystem {
     bool levelEntered_ = false;  // a level scene of the current list entry has loaded
     bool finished_ = false;
     std::optional<std::string> fault_;
+    std::vector<std::size_t> locked_;
 };
 
 }  // namespace salvo

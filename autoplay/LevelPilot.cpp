@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <cstdio>
+#include <cstdlib>
 
 #include "autoplay/Hands.h"
 #include "autoplay/MenuRoute.h"
@@ -126,6 +128,12 @@ Vector3 aimPointOf(const GameObject& enemy, bool head) {
         return best->gameObject().transform().position();
     }
     return enemy.transform().position() + Vector3::up();
+}
+
+// Where to shoot a barricade: the middle of the box its boards fill (its object stands on the ground).
+Vector3 barricadeMiddle(const GameObject& barricade) {
+    const Ref<BoxCollider> box = barricade.getComponent<BoxCollider>();
+    return box ? barricade.transform().transformPoint(box->center()) : barricade.transform().position() + Vector3::up();
 }
 
 // A barricade stands while its boards' box still bars the way.
@@ -473,8 +481,7 @@ bool LevelPilot::breakBarricade(Engine& engine, Hands& hands, const ObjectRef& b
     if (!standing(barricade)) {
         return true;
     }
-    const Vector3 at = barricade->transform().position();
-    lookAt(at);
+    lookAt(barricadeMiddle(*barricade));
     if (PhysicsSystem* physics = engine.system<PhysicsSystem>()) {
         const std::optional<RaycastHit> centre = physics->raycast(eye_, viewForward_, BreakRange * 2.f, SightMask);
         fire_ = centre && centre->object && centre->object->isSelfOrBelow(*barricade);
@@ -500,6 +507,12 @@ void LevelPilot::fight(Engine& engine, Hands& hands, const SeenEnemy& target, co
             physics->raycast(eye_, viewForward_, target.distance + 2.f, SightMask);
         const GameObject* body = engine.world().object(objectIdOf(target.id));
         fire_ = centre && centre->object && body != nullptr && centre->object->isSelfOrBelow(*body);
+        // Seen between the boards of a barricade: the boards are shot away to get at it.
+        for (const ObjectRef& barricade : barricades_) {
+            if (centre && centre->object && standing(barricade) && centre->object->isSelfOrBelow(*barricade)) {
+                fire_ = offBy < 3.f;
+            }
+        }
     }
     aim_ = target.distance > SightsRange && offBy < 10.f;
 
@@ -593,7 +606,14 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
         }
         if (goal_ && goal_->shoot) {
             const ObjectRef barricade(&engine.world(), objectIdOf(goal_->id));
-            const bool near = Vector3::distance(flat(goal_->position), flat(feet_)) < BreakRange;
+            // Near enough with a clear shot at the boards, or as near as the walk goes.
+            bool clearShot = false;
+            if (PhysicsSystem* physics = engine.system<PhysicsSystem>(); physics != nullptr && barricade) {
+                const Vector3 middle = barricadeMiddle(*barricade);
+                const std::optional<RaycastHit> hit = physics->linecast(eye_, middle, SightMask);
+                clearShot = hit && hit->object && hit->object->isSelfOrBelow(*barricade);
+            }
+            const bool near = clearShot && Vector3::distance(flat(goal_->position), flat(feet_)) < BreakRange;
             const bool walked = near || walkTo(engine, goal_->position, true);
             walking = !walked;
             if (walked) {
@@ -673,6 +693,13 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
             break;
     }
 
+    if (std::getenv("AUTOPLAY_DEBUG") != nullptr && frames_ % 60 == 0) {
+        std::fprintf(stderr, "t %.1f feet %.1f %.1f %.1f view %.0f %.0f seen %zu target %d goal %s %.1f %.1f %.1f shoot %d fire %d kills %d/%d zones %zu bar %zu quiet %.1f\n",
+                     now_, feet_.x, feet_.y, feet_.z, view_.yaw, view_.pitch, seen.size(), target_ ? 1 : 0,
+                     goal_ ? "yes" : "no", goal_ ? goal_->position.x : 0.f, goal_ ? goal_->position.y : 0.f,
+                     goal_ ? goal_->position.z : 0.f, goal_ ? goal_->shoot : 0, fire_, kills_, enemiesInLevel_,
+                     zones_.size(), barricades_.size(), now_ - lastSeenAny_);
+    }
     hands.setAxis(Controls::MoveX, moveX_);
     hands.setAxis(Controls::MoveY, moveY_);
     const LookAxes look = wantedView_ ? lookToward(view_, *wantedView_, sensitivity_) : LookAxes{};

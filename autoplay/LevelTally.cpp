@@ -15,7 +15,8 @@ void LevelTally::sceneLoaded() {
         controller_ = {};
         return;
     }
-    const LevelChoice& choice = bot_.plan()[bot_.levelIndex()];
+    currentIndex_ = bot_.levelIndex();
+    const LevelChoice& choice = bot_.plan()[currentIndex_];
     current_ = LevelRow{choice.mode, choice.chapter, choice.level, "running", 0.0, 0, 0, 0, 0, 0, 0, 0};
     loadedAt_ = engine_.clock().time();
     ended_ = false;
@@ -64,6 +65,7 @@ void LevelTally::observe(const TraceEvent& event) {
 void LevelTally::close() {
     if (current_) {
         rows_.push_back(*current_);
+        rowLevels_.push_back(currentIndex_);
         current_.reset();
     }
     controller_ = {};

@@ -31,6 +31,8 @@ class LevelTally : public EngineSystem {
 
     // The rows of the levels left so far, and of the one under way (as it stands) once `finish` is called.
     const std::vector<LevelRow>& rows() const { return rows_; }
+    // The place in the player's list of the level each row is of.
+    const std::vector<std::size_t>& rowLevels() const { return rowLevels_; }
     void finish();
 
   private:
@@ -40,10 +42,12 @@ class LevelTally : public EngineSystem {
     const AutoplayBot& bot_;
     Ref<GamePlay> controller_;
     std::optional<LevelRow> current_;
+    std::size_t currentIndex_ = 0;
     double loadedAt_ = 0.0;
     bool ended_ = false;
     bool shotPending_ = false;  // the last shot named what it hit; the wound that follows is its hit
     std::vector<LevelRow> rows_;
+    std::vector<std::size_t> rowLevels_;
 };
 
 }  // namespace salvo

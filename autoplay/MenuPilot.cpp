@@ -43,6 +43,15 @@ void MenuPilot::sceneLoaded(MenuScreen screen, std::int64_t frame) {
     playStarted_ = false;
 }
 
+bool MenuPilot::takeLockedLevel() {
+    if (!lockSeen_) {
+        return false;
+    }
+    lockSeen_ = false;
+    modeChosen_ = chapterChosen_ = levelChosen_ = gunsAsked_ = false;
+    return true;
+}
+
 bool MenuPilot::showing(Engine& engine, MenuControl control, int number) const {
     return buttonShowing(engine.world(), menuPath(control, number));
 }
@@ -84,6 +93,11 @@ bool MenuPilot::levelSelection(Engine& engine, Hands& hands, const LevelChoice& 
     } else if (choice.mode == 2 && !chapterChosen_) {
         chapterChosen_ = press(engine, hands, choice.chapter == 1 ? C::SnowChapter : C::CityChapter);
     } else if (!levelChosen_) {
+        if (engine.clock().frameCount() - lastClick_ >= ClickGap &&
+            engine.world().find(menuPath(C::LevelLock, choice.level + 1))) {
+            lockSeen_ = true;
+            return true;
+        }
         levelChosen_ = press(engine, hands, C::LevelButton, choice.level + 1);
     } else if (!gunsAsked_) {
         gunsAsked_ = press(engine, hands, C::ChooseGun);
@@ -105,8 +119,7 @@ bool MenuPilot::armory(Engine& engine, Hands& hands) {
         if (looking_ > 0 && static_cast<int>(guns_.size()) < looking_ && now - lastClick_ >= ClickGap) {
             GunOnShow gun;
             gun.number = looking_;
-            gun.worth = barShown(world, C::DamageBar) + barShown(world, C::StabilityBar) +
-                        barShown(world, C::MagazineBar) + barShown(world, C::RangeBar);
+            gun.worth = barShown(world, C::DamageBar) * barShown(world, C::MagazineBar);
             gun.owned = !world.find(menuPath(C::LockShown));
             gun.price = gun.owned ? 0 : shownNumber(textShown(world, menuPath(C::PriceShown)));
             guns_.push_back(gun);

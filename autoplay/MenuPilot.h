@@ -41,6 +41,9 @@ class MenuPilot {
     // Set once a result dialog of the level showed; cleared when the next level's way begins.
     LevelEnd levelEnd() const { return end_; }
     void startNextLevel() { end_ = LevelEnd::None; }
+    // The level asked for shows its lock: it cannot be played. Taken once; the way through level selection
+    // starts again for the next level.
+    bool takeLockedLevel();
     // Whether this level's objective dialog has been dismissed (play started).
     bool playStarted() const { return playStarted_; }
     const std::vector<Purchase>& purchases() const { return purchases_; }
@@ -61,6 +64,7 @@ class MenuPilot {
     bool chapterChosen_ = false;
     bool levelChosen_ = false;
     bool gunsAsked_ = false;
+    bool lockSeen_ = false;
     // The armory: the guns looked at so far, the plan made from them, and how far it has gone.
     std::vector<GunOnShow> guns_;
     int looking_ = 0;  // the gun button clicked last in the survey, 0 before the first

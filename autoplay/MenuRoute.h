@@ -25,6 +25,7 @@ enum class MenuControl {
     SnowChapter,
     CityChapter,
     LevelButton,
+    LevelLock,
     ChooseGun,
     // The armory.
     GunButton,
@@ -36,9 +37,7 @@ enum class MenuControl {
     PriceShown,
     LockShown,
     DamageBar,
-    StabilityBar,
     MagazineBar,
-    RangeBar,
     // A level.
     ObjectiveStart,
     TutorialDone,

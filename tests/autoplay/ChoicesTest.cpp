@@ -56,27 +56,35 @@ TEST(ObjectiveChoiceTest, FriendsComeBeforeZonesAndWithinAKindTheNearest) {
 }
 
 TEST(ArmoryChoiceTest, TheBestAffordableGunBetterThanAnyOwnedIsBoughtAndTaken) {
-    // Worth as the bars add up; guns 1 and 3 owned from the start.
-    const std::vector<GunOnShow> guns = {{1, 1.55f, true, 0},     {2, 2.00f, false, 500},
-                                         {3, 2.30f, true, 0},     {4, 2.55f, false, 1500},
-                                         {5, 1.65f, false, 2500}, {6, 2.65f, false, 4000}};
+    // Worth as the damage and magazine bars make it; guns 1 and 3 owned from the start.
+    const std::vector<GunOnShow> guns = {{1, 0.05f, true, 0},     {2, 0.20f, false, 500},
+                                         {3, 0.33f, true, 0},     {4, 0.30f, false, 1500},
+                                         {5, 0.135f, false, 2500}, {6, 0.095f, false, 4000},
+                                         {7, 0.70f, false, 6000}};
     struct Case {
         int cash;
         std::optional<int> buy;
         int take;
     };
-    for (const Case c : {Case{0, std::nullopt, 3}, Case{500, std::nullopt, 3}, Case{1500, 4, 4},
-                         Case{3999, 4, 4}, Case{4000, 6, 6}}) {
+    // Nothing cheaper beats the rifle owned: the cash is kept until the machine gun is in reach.
+    for (const Case c : {Case{0, std::nullopt, 3}, Case{500, std::nullopt, 3}, Case{1500, std::nullopt, 3},
+                         Case{5999, std::nullopt, 3}, Case{6000, 7, 7}}) {
         const ArmoryPlan plan = planArmory(guns, c.cash);
         EXPECT_EQ(plan.buy, c.buy) << "cash " << c.cash;
         EXPECT_EQ(plan.take, c.take) << "cash " << c.cash;
     }
-    // Once the carbine is owned, the shotgun (worth less) is never bought, whatever the cash.
+    // With only the pistol owned, the best of what the cash reaches.
+    std::vector<GunOnShow> poor = guns;
+    poor[2].owned = false;
+    poor[2].price = 3000;
+    EXPECT_EQ(planArmory(poor, 1500).buy, 4);
+    EXPECT_EQ(planArmory(poor, 499).buy, std::nullopt);
+    EXPECT_EQ(planArmory(poor, 499).take, 1);
+    // Once the machine gun is owned, nothing else is bought, whatever the cash.
     std::vector<GunOnShow> later = guns;
-    later[3].owned = true;
-    later.erase(later.begin() + 5);
+    later[6].owned = true;
     EXPECT_EQ(planArmory(later, 100000).buy, std::nullopt);
-    EXPECT_EQ(planArmory(later, 100000).take, 4);
+    EXPECT_EQ(planArmory(later, 100000).take, 7);
 }
 
 TEST(LevelPlanTest, LevelListsAreReadOrRefusedWhole) {
