@@ -30,7 +30,7 @@ constexpr std::int64_t ReloadEveryFrames = 7200;  // 2 minutes
 void startLevel(Engine& engine) {
     GameManager::Mode = 1;
     engine.store().setInt(StoredKeys::SelectedLevel, 1);
-    engine.scenes().loadSceneNow("GamePlay_1");
+    engine.scenes().loadSceneNow("GamePlay_2");
     engine.step();
     if (Ref<Button> start = engine.world().find("Start Button")->getComponent<Button>()) {
         start->click();

@@ -91,6 +91,15 @@ void GamePlay::awake() {
         SceneManager::of(engine()).loadScene("MainMenu");
         return;
     }
+    if (!Levels[SelectedLevels] || !PlayerPos[SelectedLevels]) {
+        // A wave-mode scene holds only the levels it plays; the other slots of its lists are empty.
+        unfit_ = true;
+        engine().log().error(
+            fmt::format("GamePlay: selected level {} is not played in this scene; returning to the main menu",
+                        SelectedLevels));
+        SceneManager::of(engine()).loadScene("MainMenu");
+        return;
+    }
     if (SelectedLevels != 0) {
         Cutscene->OnCall_3.raise(engine());
     }

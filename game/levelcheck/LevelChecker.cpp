@@ -235,10 +235,12 @@ class LevelPlaces {
                            [&](const ObjectRef& level) { return level && object.isSelfOrBelow(*level); });
     }
 
-    // The special targets are found by name when a hunter spawns, wherever they are in the scene.
+    // The special targets are found by name when a hunter spawns. Its level is the one running then and
+    // every other level object is inactive, so the target is the one in its own level or one outside
+    // every level; each level may hold targets of the same names.
     void specialTargets() {
         for (const std::string& name : chased_) {
-            const GameObject* found = findAnywhere(name);
+            const GameObject* found = findInPlay(name);
             if (found == nullptr) {
                 warnings_->push_back({*file_, fmt::format("level {}: {}", index_, level_.ref().path()),
                                       fmt::format("a hunter of the level may chase \"{}\" (by the stored "
@@ -250,7 +252,10 @@ class LevelPlaces {
         }
     }
 
-    const GameObject* findAnywhere(const std::string& name) const {
+    const GameObject* findInPlay(const std::string& name) const {
+        if (const GameObject* found = findBelow(level_, name)) {
+            return found;
+        }
         for (const ObjectRef& root : world_.roots()) {
             if (const GameObject* found = findBelow(*root, name)) {
                 return found;
@@ -259,7 +264,11 @@ class LevelPlaces {
         return nullptr;
     }
 
-    static const GameObject* findBelow(const GameObject& object, const std::string& name) {
+    // Below `object`, leaving out the level objects but the one being checked.
+    const GameObject* findBelow(const GameObject& object, const std::string& name) const {
+        if (&object != &level_ && isLevelObject(object)) {
+            return nullptr;
+        }
         if (object.name() == name) {
             return &object;
         }
@@ -269,6 +278,11 @@ class LevelPlaces {
             }
         }
         return nullptr;
+    }
+
+    bool isLevelObject(const GameObject& object) const {
+        return std::any_of(controller_.Levels.begin(), controller_.Levels.end(),
+                           [&](const ObjectRef& level) { return level && level.get() == &object; });
     }
 
     void add(const GameObject& object, const char* kind, bool walksToStart, bool objective) {
@@ -365,13 +379,16 @@ class SceneCheck {
         if (mesh_ == nullptr) {
             noMesh(controller);
         }
-        result_.levels = controller.Levels.count();
+        result_.levels = 0;
+        for (int i = 0; i < controller.Levels.count(); ++i) {
+            result_.levels += emptySlot(controller, i) ? 0 : 1;
+        }
         // Everything must stand on the mesh as the scene loads; the walks are checked on the mesh made
         // with the barricades open, and the scene is left with its mesh as loaded.
         std::vector<LevelWork> levels;
         levels.reserve(static_cast<std::size_t>(controller.Levels.count()));
         for (int i = 0; i < controller.Levels.count(); ++i) {
-            levels.push_back(gather(controller, i));
+            levels.push_back(emptySlot(controller, i) ? LevelWork{} : gather(controller, i));
         }
         std::optional<OpenBarricades> open;
         if (mesh_ != nullptr) {
@@ -386,7 +403,9 @@ class SceneCheck {
             }
         }
         for (int i = 0; i < controller.Levels.count(); ++i) {
-            level(controller, i, levels[static_cast<std::size_t>(i)]);
+            if (!emptySlot(controller, i)) {
+                level(controller, i, levels[static_cast<std::size_t>(i)]);
+            }
         }
         open.reset();
         if (refit_) {
@@ -395,6 +414,13 @@ class SceneCheck {
     }
 
   private:
+    // A scene of the wave mode holds only the levels it plays: the slot of a level played elsewhere has
+    // neither a level object nor a start pose. A slot with only one of them is a level with a part missing.
+    static bool emptySlot(const GamePlay& controller, int index) {
+        return !controller.Levels[index] &&
+               (index >= controller.PlayerPos.count() || !controller.PlayerPos[index]);
+    }
+
     void noMesh(const GamePlay& controller) {
         const bool hasGeometry = !engine_.world().findObjectsOfType<NavigationGeometry>().empty();
         std::string why = "no active object carries a walkable NavigationGeometry";

@@ -53,9 +53,11 @@ constexpr const char* LoseLevelOne = R"json({"events": [
 TEST(EndToEndTest, ALevelPlaysToItsEndAndItsProgressIsKept) {
     TempDir dir;
     const std::string store = dir.file("store.sqlite");
+    // Wave levels 0 and 10 start in GamePlay_1, level 1 in GamePlay_2, as the armory's table has it.
     auto playLevel = [&](const std::string& level, const std::string& timeline, const std::string& seconds) {
-        std::vector<std::string> args = {"play", "GamePlay_1", "--mode", "1",         "--level",
-                                         level,  "--store",    store,    "--seconds", seconds};
+        const std::string scene = level == "1" ? "GamePlay_2" : "GamePlay_1";
+        std::vector<std::string> args = {"play", scene,     "--mode", "1",         "--level",
+                                         level,  "--store", store,    "--seconds", seconds};
         if (!timeline.empty()) {
             args.insert(args.end(), {"--input", dir.write("timeline.json", timeline)});
         }
@@ -77,7 +79,7 @@ TEST(EndToEndTest, ALevelPlaysToItsEndAndItsProgressIsKept) {
 
     const CommandResult lost = playLevel("1", LoseLevelOne, "15");
     ASSERT_EQ(lost.exitCode, 0) << lost.err;
-    EXPECT_THAT(lost.out, HasSubstr("level 1 of GamePlay_1 | failed | kills 1 / 12 | score 0 | "
+    EXPECT_THAT(lost.out, HasSubstr("level 1 of GamePlay_2 | failed | kills 1 / 12 | score 0 | "
                                     "head-shot bonus 0 | cash 500 -> 500 | open level 1 -> 1\n"));
 
     // Moving on from the last level leaves 10 stored: the level scene sends the player back to the menu.

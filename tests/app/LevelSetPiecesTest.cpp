@@ -1,9 +1,9 @@
-// The shipped wave scene's set pieces, played the way a designer checks them on the built content, stepped
+// The shipped wave scenes' set pieces, played the way a designer checks them on the built content, stepped
 // at 1/60 s: a grenade that bounces off the floor before its fuse blows it; the fuel depot's barricade
-// (level index 6), which the player's pistol opens on its ninth hit, or one grenade at once, so that the
-// two guards behind it can be shot and walk out to the player; the convoy ambush that opens level index 4,
-// whose rocket starts play 5 s after it strikes; and the companion of level index 2, who follows the player
-// once told to.
+// (level index 6 in GamePlay_1), which the player's pistol opens on its ninth hit, or one grenade at once,
+// so that the two guards behind it can be shot and walk out to the player; the convoy ambush that opens
+// level index 4 (GamePlay_2), whose rocket starts play 5 s after it strikes; and the companion of level
+// index 2 (GamePlay_3), who follows the player once told to.
 
 #include <gtest/gtest.h>
 
@@ -52,9 +52,9 @@ class LevelSetPiecesTest : public ::testing::Test {
         }
     }
 
-    void load(int level) {
+    void load(const std::string& scene, int level) {
         engine.store().setInt("SelectedLevel", level);
-        ASSERT_TRUE(engine.scenes().loadSceneNow("GamePlay_1"));
+        ASSERT_TRUE(engine.scenes().loadSceneNow(scene));
         play = engine.world().findObjectOfType<GamePlay>();
         ASSERT_TRUE(play);
         engine.step();
@@ -94,7 +94,7 @@ class LevelSetPiecesTest : public ::testing::Test {
 };
 
 TEST_F(LevelSetPiecesTest, AThrownGrenadeBouncesOffTheFloorBeforeItsFuseBlowsIt) {
-    load(0);
+    load("GamePlay_1", 0);
     const Ref<GrenadeThrower> thrower = grenadeThrower();
     ASSERT_TRUE(thrower);
     thrower->gameObject().setActive(true);
@@ -139,7 +139,7 @@ TEST_F(LevelSetPiecesTest, AThrownGrenadeBouncesOffTheFloorBeforeItsFuseBlowsIt)
 class BarricadeTest : public LevelSetPiecesTest {
   protected:
     void SetUp() override {
-        load(6);
+        load("GamePlay_1", 6);
         barrier = find("Barrier")->getComponent<BarrierDestroyer>();
         ASSERT_TRUE(barrier);
         ASSERT_EQ(barrier->Parts.count(), BarrierDestroyer::PartCount);
@@ -239,7 +239,7 @@ TEST_F(BarricadeTest, OneGrenadeAtTheBarricadeBlowsItOpen) {
 }
 
 TEST_F(LevelSetPiecesTest, TheConvoyAmbushOpensLevelFiveAndItsRocketStartsPlay) {
-    load(4);
+    load("GamePlay_2", 4);
     // Standing at the level's start, the player is in the set piece's trigger: the convoy is under way,
     // and nothing is clicked.
     ASSERT_TRUE(find("Convoy Ambush"));
@@ -268,7 +268,7 @@ TEST_F(LevelSetPiecesTest, TheConvoyAmbushOpensLevelFiveAndItsRocketStartsPlay) 
 }
 
 TEST_F(LevelSetPiecesTest, TheCompanionFollowsThePlayerOnceToldTo) {
-    load(2);
+    load("GamePlay_3", 2);
     play->StartGame();
     frames(90);  // an order within the first second of the level would be taken for a repeat
     const ObjectRef companion = find("Companion");

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShippedRun{"LevelOpening", {"LevelOpening", "--frames", "60"}, "61"},
         ShippedRun{"MainMenu", {"MainMenu", "--frames", "60"}, "61"},
         ShippedRun{"LevelSelection", {"LevelSelection", "--frames", "60"}, "61"},
-        ShippedRun{"GamePlay_1", {"GamePlay_1", "--mode", "1", "--level", "2", "--frames", "60"}, "61"}),
+        ShippedRun{"GamePlay_1", {"GamePlay_1", "--mode", "1", "--level", "7", "--frames", "60"}, "61"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One designer value changed in the content after the recording: the replay says the content changed and

@@ -176,6 +176,20 @@ TEST_F(ValidateLevelsTest, TheSpecialTargetsAHunterMayChaseAreCheckedAndAMissing
         }));
 }
 
+TEST_F(ValidateLevelsTest, SlotsOfLevelsPlayedElsewhereAreLeftOutAndEachLevelsOwnTargetsAreChecked) {
+    // Slots 0 and 2 are empty; levels 1 and 3 each hold a "nurse" and a "nurse1" of their own, and only
+    // level 3's "nurse1" stands on the house's roof.
+    const CommandResult result = validate({"PlayedElsewhere"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(
+        linesOf(result.out),
+        (std::vector<std::string>{
+            "levelcheck/scenes/PlayedElsewhere.json: level 3: Levels/Level 4/nurse1 at (-12.0, 4.0, 10.0): "
+            "not on the navigation mesh: 5.3 m from the nearest polygon",
+            "1 error(s) in 2 level(s) of 1 scene(s)",
+        }));
+}
+
 TEST_F(ValidateLevelsTest, ALevelSceneWithoutNavigationGeometryIsOneError) {
     const CommandResult result = validate({"NoGeometry"});
     EXPECT_EQ(result.exitCode, 1);
@@ -231,8 +245,8 @@ TEST_F(ValidateLevelsTest, TheSoundLevelChecksEveryKindOfPlaceItHolds) {
 TEST_F(ValidateLevelsTest, ByDefaultEveryLevelSceneOfTheBuildIsCheckedAndOthersAreLeftOut) {
     const CommandResult result = runSalvo({"validate", "--levels", "--content", Fixtures});
     EXPECT_EQ(result.exitCode, 1);
-    // Menu holds no level controller; the ten others are levels, eight of them broken in ten places.
-    EXPECT_NE(result.out.find("12 error(s) in 12 level(s) of 11 scene(s), 2 warning(s)\n"), std::string::npos)
+    // Menu holds no level controller; the twelve others are levels, nine of them broken.
+    EXPECT_NE(result.out.find("13 error(s) in 14 level(s) of 12 scene(s), 2 warning(s)\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("Menu"), std::string::npos);
 }

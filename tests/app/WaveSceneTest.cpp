@@ -1,10 +1,14 @@
-// The shipped wave-mode scene as a designer checks it: every one of its ten levels can be won by killing
-// each enemy as it comes (and, where the level asks for it, reaching the extraction point), the kill
-// counter reaches the level's total, and completion pays that level's score.
+// The shipped wave-mode scenes as a designer checks them: every one of the ten wave levels, in the scene
+// that plays it, and every level of the sandstorm, can be won by killing each enemy as it comes (and,
+// where the level asks for it, reaching the extraction point), the kill counter reaches the level's total,
+// and completion pays that level's score.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/content/SceneManager.h"
 #include "engine/runtime/Engine.h"
@@ -16,6 +20,7 @@
 #include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlay.h"
+#include "game/level/WaveScenes.h"
 #include "kits/npc/CharacterDamage.h"
 #include "kits/npc/NpcAgent.h"
 #include "kits/tacticalai/EnemyHealth.h"
@@ -25,7 +30,16 @@ namespace {
 
 constexpr double MaxSeconds = 600.0;
 
-class WaveSceneTest : public ::testing::TestWithParam<int> {
+struct SceneLevel {
+    std::string scene;
+    int level;
+};
+
+void PrintTo(const SceneLevel& row, std::ostream* out) {
+    *out << row.scene << " level " << row.level;
+}
+
+class WaveSceneTest : public ::testing::TestWithParam<SceneLevel> {
   protected:
     static EngineSettings settings() {
         EngineSettings s;
@@ -74,9 +88,9 @@ class WaveSceneTest : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(WaveSceneTest, EveryLevelCanBeWonByKillingEachEnemyAsItComes) {
-    const int level = GetParam();
+    const int level = GetParam().level;
     engine.store().setInt("SelectedLevel", level);
-    ASSERT_TRUE(engine.scenes().loadSceneNow("GamePlay_1"));
+    ASSERT_TRUE(engine.scenes().loadSceneNow(GetParam().scene));
     const Ref<GamePlay> play = engine.world().findObjectOfType<GamePlay>();
     ASSERT_TRUE(play);
     engine.step();
@@ -103,7 +117,23 @@ TEST_P(WaveSceneTest, EveryLevelCanBeWonByKillingEachEnemyAsItComes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WaveSceneTest, ::testing::Range(0, 10));
+std::vector<SceneLevel> everyLevel() {
+    std::vector<SceneLevel> levels;
+    levels.reserve(20);
+    for (int level = 0; level < 10; ++level) {
+        levels.push_back({waveLevelScene(level), level});
+    }
+    for (int level = 0; level < 10; ++level) {
+        levels.push_back({"GamePlay SandStorm", level});
+    }
+    return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WaveSceneTest, ::testing::ValuesIn(everyLevel()), [](const auto& info) {
+    std::string name = info.param.scene + "_level" + std::to_string(info.param.level);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
 
 }  // namespace
 }  // namespace salvo::testing

@@ -86,7 +86,9 @@ class GamePlayTest : public ::testing::Test {
 
     // A level scene with ten levels, `timeLimit` seconds each and `score` paid per level; the controller
     // wakes at once, with the stored "SelectedLevel" already read.
-    GamePlay& buildLevel(float timeLimit = 90.f, int score = 500) {
+    // `emptySlot` names a level index the scene does not hold (its level object and start pose left empty,
+    // as in a scene that plays some of the wave levels); -1 for none.
+    GamePlay& buildLevel(float timeLimit = 90.f, int score = 500, int emptySlot = -1) {
         EXPECT_TRUE(engine.scenes().loadSceneNow("Level"));
         ObjectRef holder = object("LevelController", false);
         GamePlay& play = *holder->addComponent<GamePlay>();
@@ -99,6 +101,10 @@ class GamePlayTest : public ::testing::Test {
             ObjectRef pose = object("Pose" + std::to_string(i), true);
             pose->transform().setPosition(Vector3{static_cast<float>(i), 1.f, 2.f});
             play.PlayerPos.push_back(pose);
+        }
+        if (emptySlot >= 0) {
+            play.Levels[emptySlot] = ObjectRef();
+            play.PlayerPos[emptySlot] = ObjectRef();
         }
         play.Player = object("Player", true);
         play.timer = text("Timer", "designer timer");
@@ -417,6 +423,23 @@ TEST_F(GamePlayTest, AStoredLevelPastTheListsReturnsToTheMainMenu) {
     EXPECT_EQ(errorLines(), 1);
     EXPECT_TRUE(raisedEvents.empty());
     play.StartGame();
+    play.LevelCompleted();
+    frames(2);
+    EXPECT_EQ(engine.scenes().activeSceneName(), "MainMenu");
+    EXPECT_EQ(errorLines(), 1) << "nothing else fails on the way";
+    EXPECT_FALSE(engine.store().hasKey("Cash"));
+}
+
+TEST_F(GamePlayTest, AStoredLevelTheSceneDoesNotHoldIsOneErrorAndReturnsToTheMainMenu) {
+    engine.store().setInt("SelectedLevel", 3);
+    GamePlay& play = buildLevel(90.f, 500, 3);
+    ASSERT_EQ(errorLines(), 1);
+    EXPECT_TRUE(engine.log().contains(LogLevel::Error, "selected level 3 is not played in this scene"));
+    EXPECT_TRUE(raisedEvents.empty()) << "the intro cutscene is left alone";
+    play.StartGame();
+    for (const ObjectRef& level : play.Levels) {
+        EXPECT_TRUE(!level || !level->activeSelf()) << "no other level is played in its place";
+    }
     play.LevelCompleted();
     frames(2);
     EXPECT_EQ(engine.scenes().activeSceneName(), "MainMenu");
