@@ -5,8 +5,6 @@
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <cstdio>
-#include <cstdlib>
 
 #include "autoplay/Hands.h"
 #include "autoplay/MenuRoute.h"
@@ -50,7 +48,7 @@ constexpr LayerMask SightMask =
 constexpr float SightsRange = 9.f;      // farther, aim down the sights
 constexpr float KnifeRange = 2.2f;      // nearer, strike
 constexpr float TooClose = 6.f;         // nearer, back off while firing
-constexpr float HeadRange = 14.f;       // nearer, aim for the head (a round there does four times as much)
+constexpr float HeadRange = 25.f;       // nearer, aim for the head (a round there does four times as much)
 constexpr float BreakRange = 9.f;       // a barricade is shot from this near
 constexpr float ClosingRange = 7.f;     // a remembered enemy nearer than this is turned to
 constexpr float ApproachRange = 22.f;   // farther, walk closer while fighting
@@ -69,12 +67,14 @@ constexpr double CoverSeconds = 3.0;
 constexpr double GiveUpSeconds = 8.0;
 constexpr double BreakSeconds = 12.0;
 constexpr double QuietBeforeBreaking = 10.0;
+constexpr double ZoneAgainSeconds = 20.0;
 constexpr double TurnAroundWait = 1.5;
 constexpr double StrafeSeconds = 0.4;
 // Where friends and zones count as reached, metres across.
 constexpr float MeetDistance = 2.f;
 constexpr float ZoneDistance = 1.f;
-constexpr float SearchRadius = 30.f;
+constexpr float SearchRadius = 35.f;  // around where the level starts
+constexpr float LevelReach = 60.f;
 constexpr int SearchTries = 6;
 
 // An object's id as one number (its slot and generation), and back.
@@ -394,8 +394,8 @@ std::optional<Vector3> LevelPilot::searchPoint(Engine& engine) {
     std::optional<Vector3> best;
     float bestScore = -1.f;
     for (int i = 0; i < SearchTries; ++i) {
-        const Vector3 wanted = feet_ + Vector3{random_.range(-SearchRadius, SearchRadius), 0.f,
-                                                random_.range(-SearchRadius, SearchRadius)};
+        const Vector3 wanted = start_ + Vector3{random_.range(-SearchRadius, SearchRadius), 0.f,
+                                                 random_.range(-SearchRadius, SearchRadius)};
         const std::optional<Vector3> place = NavRoute::onMesh(*navigation->mesh(), wanted);
         Vector3 end;
         if (!place || !reachable(engine, feet_, *place, &end)) {
@@ -419,8 +419,11 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
         return !done_.contains(id) && (given == givenUp_.end() || given->second < now_);
     };
     std::vector<Objective> objectives;
+    // A level's objectives lie about where it starts: a zone or barricade far off belongs to another level
+    // of the same scene (the city's districts share one mesh).
+    const auto ofThisLevel = [&](Vector3 at) { return Vector3::distance(flat(at), flat(start_)) < LevelReach; };
     const auto add = [&](ObjectiveKind kind, const ObjectRef& object) {
-        if (object && object->activeInHierarchy()) {
+        if (object && object->activeInHierarchy() && ofThisLevel(object->transform().position())) {
             objectives.push_back({kind, idOf(object), object->transform().position(), open(idOf(object))});
         }
     };
@@ -430,14 +433,18 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
     for (const ObjectRef& zone : zones_) {
         add(ObjectiveKind::Zone, zone);
     }
-    // Enemies left, none seen for a while, and a barricade standing: what it keeps may be the rest.
-    if (enemiesInLevel_ > kills_ && now_ - lastSeenAny_ > QuietBeforeBreaking) {
+    // Nobody seen for a while and a barricade standing: what it keeps may be the rest of the enemies, or
+    // the way to an objective.
+    if (now_ - lastSeenAny_ > QuietBeforeBreaking) {
         for (const ObjectRef& barricade : barricades_) {
             if (!standing(barricade) || !open(idOf(barricade))) {
                 continue;
             }
             // Only one the walk brings within shot: a barricade of another yard is none of this level's.
             const Vector3 at = barricade->transform().position();
+            if (!ofThisLevel(at)) {
+                continue;
+            }
             NavigationSystem* navigation = engine.system<NavigationSystem>();
             NavRoute probe;
             if (navigation != nullptr && navigation->mesh() != nullptr && probe.plan(*navigation->mesh(), feet_, at) &&
@@ -565,6 +572,7 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
     }
     if (lastSeenAny_ < 0.0) {
         lastSeenAny_ = now_;
+        start_ = feet_;
     }
     const std::vector<SeenEnemy> seen = look(engine);
     const std::optional<std::size_t> chosen = chooseTarget(seen, target_);
@@ -633,8 +641,12 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
                     hands.tap(Controls::Use);
                     lookAt(goal_->position);
                 }
-                if (goal_->id != 0) {
+                if (goal_->id != 0 && goal_->use) {
                     done_.insert(goal_->id);
+                } else if (goal_->id != 0) {
+                    // A zone may ask for more than being entered (a hostage brought along): it is tried
+                    // again after a while.
+                    givenUp_[goal_->id] = now_ + ZoneAgainSeconds;
                 } else {
                     searched_.push_back(goal_->position);
                 }
@@ -693,13 +705,6 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
             break;
     }
 
-    if (std::getenv("AUTOPLAY_DEBUG") != nullptr && frames_ % 60 == 0) {
-        std::fprintf(stderr, "t %.1f feet %.1f %.1f %.1f view %.0f %.0f seen %zu target %d goal %s %.1f %.1f %.1f shoot %d fire %d kills %d/%d zones %zu bar %zu quiet %.1f\n",
-                     now_, feet_.x, feet_.y, feet_.z, view_.yaw, view_.pitch, seen.size(), target_ ? 1 : 0,
-                     goal_ ? "yes" : "no", goal_ ? goal_->position.x : 0.f, goal_ ? goal_->position.y : 0.f,
-                     goal_ ? goal_->position.z : 0.f, goal_ ? goal_->shoot : 0, fire_, kills_, enemiesInLevel_,
-                     zones_.size(), barricades_.size(), now_ - lastSeenAny_);
-    }
     hands.setAxis(Controls::MoveX, moveX_);
     hands.setAxis(Controls::MoveY, moveY_);
     const LookAxes look = wantedView_ ? lookToward(view_, *wantedView_, sensitivity_) : LookAxes{};

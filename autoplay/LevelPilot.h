@@ -123,6 +123,7 @@ class LevelPilot {
     std::optional<ViewAngles> turnTo_;  // the view turned round after a hit from out of view
     double lastHurt_ = -100.0;
     double lastSeenAny_ = -1.0;
+    Vector3 start_;  // where play started
     std::vector<Vector3> searched_;
 };
 

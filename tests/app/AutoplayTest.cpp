@@ -1,5 +1,6 @@
 // `salvo autoplay` end to end, with the built program: the player of our own goes from the main menu
-// through level selection and the armory into chosen levels and completes them through the controls alone;
+// through level selection and the armory into a level of each mode and chapter and completes it through
+// the controls alone;
 // the lines say so, and the store holds what the levels paid less what the armory took, the guns bought and
 // the levels opened. Its input, played again as a plain input timeline, ends each level the same way.
 
@@ -79,14 +80,13 @@ std::vector<int> gunPrices() {
 
 struct Stored {
     int cash = 0;
-    int wave = 0;
     std::vector<bool> guns;
 };
 
 Stored readStore(const std::string& file, std::size_t gunCount) {
     Log log;
     const PreferenceStore store(file, log);
-    Stored stored{store.getInt("Cash", 0), store.getInt("UnlockedWave", 0), {}};
+    Stored stored{store.getInt("Cash", 0), {}};
     for (std::size_t gun = 0; gun < gunCount; ++gun) {
         stored.guns.push_back(store.getInt("Gun" + std::to_string(gun), 0) == 1);
     }
@@ -99,62 +99,69 @@ class AutoplayTest : public ::testing::Test {
     std::string store = dir.file("store.sqlite");
 };
 
-TEST_F(AutoplayTest, TheLevelsChosenAreCompletedAndTheStoreHoldsWhatTheyPaidLessWhatWasSpent) {
+TEST_F(AutoplayTest, OneLevelOfEachModeAndChapterIsCompletedAndTheStoreHoldsWhatTheyPaidLessWhatWasSpent) {
     const std::vector<int> prices = gunPrices();
     ASSERT_EQ(prices.size(), 7u);
 
-    // A fresh store: the first wave level, then (opened as a player would have them open) the two others
-    // of GamePlay_1 on the same store.
-    const CommandResult first = runProgram({"autoplay", "--levels", "0", "--store", store, "--quiet"}, dir);
-    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    // On one store: the first wave level, the first snow level, and (the snow chapter opened to its last
+    // level, as the whole chapter would leave it) the first city level.
+    const Stored fresh = readStore(store, prices.size());
+    std::vector<Row> rows;
+    const auto play = [&](const std::vector<std::string>& choice) {
+        std::vector<std::string> args = {"autoplay", "--store", store, "--quiet"};
+        args.insert(args.end(), choice.begin(), choice.end());
+        const CommandResult result = runProgram(args, dir);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_THAT(result.out, HasSubstr("levels 1 | completed 1 | failed 0 | timed out 0 |"));
+        for (const Row& row : rowsOf(result.out)) {
+            rows.push_back(row);
+        }
+    };
+    play({"--levels", "0"});
+    play({"--mode", "2", "--levels", "0"});
     {
         Log log;
         PreferenceStore kept(store, log);
         EXPECT_EQ(kept.getInt("UnlockedWave", 0), 1);
-        kept.setInt("UnlockedWave", 7);
+        EXPECT_EQ(kept.getInt("UnlockedLevel_Snow", 0), 1);
+        kept.setInt("UnlockedLevel_Snow", 9);
     }
-    const Stored before = readStore(store, prices.size());
-    const CommandResult later =
-        runProgram({"autoplay", "--levels", "6,7", "--store", store, "--seed", "3", "--quiet"}, dir);
-    ASSERT_EQ(later.exitCode, 0) << later.out << later.err;
-    EXPECT_EQ(later.err, "");
+    play({"--mode", "2", "--chapter", "2", "--levels", "0"});
 
-    std::vector<Row> rows = rowsOf(first.out);
-    for (const Row& row : rowsOf(later.out)) {
-        rows.push_back(row);
-    }
-    ASSERT_EQ(rows.size(), 3u) << first.out << later.out;
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string> modes = {"wave", "snow", "city"};
     int paid = 0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE("level " + std::to_string(row.level));
-        EXPECT_EQ(row.mode, "wave");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(modes[i]);
+        EXPECT_EQ(row.mode, modes[i]);
+        EXPECT_EQ(row.level, 0);
         EXPECT_EQ(row.outcome, "completed");
         EXPECT_GT(row.enemies, 0);
         EXPECT_EQ(row.kills, row.enemies);
         EXPECT_GT(row.score, 0);
         EXPECT_GE(row.shots, row.hits);
         EXPECT_GE(row.hits, row.headShots);
+        paid += row.score;
     }
-    EXPECT_EQ(rows[0].level, 0);
-    EXPECT_EQ(rows[2].level, 7);
-    paid = rows[1].score + rows[2].score;
-    EXPECT_THAT(later.out, HasSubstr("levels 2 | completed 2 | failed 0 | timed out 0 |"));
 
-    // What the store holds: the pay of both levels less the prices of the guns bought on the way.
+    // What the store holds: the pay of the levels less the prices of the guns bought on the way.
     const Stored after = readStore(store, prices.size());
     int spent = 0;
     for (std::size_t gun = 0; gun < prices.size(); ++gun) {
-        EXPECT_TRUE(!before.guns[gun] || after.guns[gun]) << "gun " << gun << " was lost";
-        if (after.guns[gun] && !before.guns[gun]) {
+        if (after.guns[gun] && prices[gun] > 0) {
             spent += prices[gun];
         }
     }
-    EXPECT_EQ(after.cash, before.cash + paid - spent);
-    EXPECT_EQ(rows[2].cash, after.cash);
-    EXPECT_EQ(after.wave, 8);
+    EXPECT_EQ(after.cash, fresh.cash + paid - spent);
+    EXPECT_EQ(rows.back().cash, after.cash);
     // Guns 0 and 2 come with the armory.
     EXPECT_TRUE(after.guns[0]);
     EXPECT_TRUE(after.guns[2]);
+    Log log;
+    const PreferenceStore kept(store, log);
+    EXPECT_EQ(kept.getInt("UnlockedLevel_City", 0), 1);
 }
 
 TEST_F(AutoplayTest, ThePlayersInputIsControlsAloneAndPlaysTheLevelTheSameWayAgain) {
