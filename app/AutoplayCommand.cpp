@@ -20,6 +20,7 @@
 #include "autoplay/AutoplayBot.h"
 #include "autoplay/LevelPlan.h"
 #include "autoplay/LevelTally.h"
+#include "autoplay/report/AutoplayReport.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogText.h"
 #include "engine/runtime/Engine.h"
@@ -201,8 +202,8 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     if (traceOption->count() > 0 && trace.empty()) {
         return badArguments(err, Command, "--trace expects a file name, not the empty text");
     }
-    if (reportOption->count() > 0) {
-        return badArguments(err, Command, "--report is not available in this build");
+    if (reportOption->count() > 0 && report.empty()) {
+        return badArguments(err, Command, "--report expects a folder name, not the empty text");
     }
     const std::optional<std::filesystem::path> folder = chosenContentFolder(*contentOption, content, err, Command);
     if (!folder) {
@@ -229,6 +230,7 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     LevelTally* tally = nullptr;
     // What the run leaves, taken before its engine (and the systems in it) is gone.
     std::vector<LevelRow> rows;
+    std::vector<LevelJourney> journeys;
     std::optional<std::string> fault;
     Json timeline;
     std::int64_t framesRun = 0;
@@ -241,8 +243,10 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
                 const LevelChoice& choice = options.plan[i];
                 rows.push_back({choice.mode, choice.chapter, choice.level, "not played", 0.0, 0, 0, 0, 0, 0, 0, 0});
             }
+            journeys.resize(rows.size());
             for (std::size_t i = 0; i < tally->rows().size(); ++i) {
                 rows[tally->rowLevels()[i]] = tally->rows()[i];
+                journeys[tally->rowLevels()[i]] = tally->journeys()[i];
             }
             for (const std::size_t i : bot->lockedLevels()) {
                 rows[i].outcome = "locked";
@@ -256,7 +260,7 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     std::size_t shownIndex = std::numeric_limits<std::size_t>::max();
     session.setUp = [&](Engine& engine) {
         bot = &engine.addSystem(std::make_unique<AutoplayBot>(engine, options.plan, options.seed));
-        tally = &engine.addSystem(std::make_unique<LevelTally>(engine, *bot));
+        tally = &engine.addSystem(std::make_unique<LevelTally>(engine, *bot, !report.empty()));
     };
     session.traceListener = [&](const TraceEvent& event) {
         if (tally != nullptr) {
@@ -306,6 +310,13 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
         file << timeline.dump() << '\n';
         if (!file.flush()) {
             err << Command << ": could not write the timeline to " << timelineFile << '\n';
+            written = false;
+        }
+    }
+    if (!report.empty()) {
+        std::string problem;
+        if (!writeAutoplayReport(report, rows, journeys, problem)) {
+            err << Command << ": " << problem << '\n';
             written = false;
         }
     }

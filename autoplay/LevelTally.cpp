@@ -19,6 +19,7 @@ void LevelTally::sceneLoaded() {
     const LevelChoice& choice = bot_.plan()[currentIndex_];
     current_ = LevelRow{choice.mode, choice.chapter, choice.level, "running", 0.0, 0, 0, 0, 0, 0, 0, 0};
     loadedAt_ = engine_.clock().time();
+    journey_ = LevelJourney{};
     ended_ = false;
     shotPending_ = false;
     endFrame();
@@ -27,6 +28,9 @@ void LevelTally::sceneLoaded() {
 void LevelTally::endFrame() {
     if (!controller_ || !current_) {
         return;
+    }
+    if (sampleJourneys_) {
+        journey_.sample(engine_);
     }
     const GamePlay& play = *controller_;
     LevelRow& row = *current_;
@@ -66,6 +70,7 @@ void LevelTally::close() {
     if (current_) {
         rows_.push_back(*current_);
         rowLevels_.push_back(currentIndex_);
+        journeys_.push_back(journey_);
         current_.reset();
     }
     controller_ = {};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "autoplay/report/LevelJourney.h"
 #include "autoplay/report/LevelRow.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/handle/Ref.h"
@@ -21,7 +22,9 @@ struct TraceEvent;
 
 class LevelTally : public EngineSystem {
   public:
-    LevelTally(Engine& engine, const AutoplayBot& bot) : engine_(engine), bot_(bot) {}
+    // With `journeys`, each level's journey is sampled too, for the report's pictures.
+    LevelTally(Engine& engine, const AutoplayBot& bot, bool journeys = false)
+        : engine_(engine), bot_(bot), sampleJourneys_(journeys) {}
 
     void sceneLoaded() override;
     void sceneUnloading() override;
@@ -33,6 +36,8 @@ class LevelTally : public EngineSystem {
     const std::vector<LevelRow>& rows() const { return rows_; }
     // The place in the player's list of the level each row is of.
     const std::vector<std::size_t>& rowLevels() const { return rowLevels_; }
+    // Each row's journey (empty ones without `journeys`).
+    const std::vector<LevelJourney>& journeys() const { return journeys_; }
     void finish();
 
   private:
@@ -48,6 +53,9 @@ class LevelTally : public EngineSystem {
     bool shotPending_ = false;  // the last shot named what it hit; the wound that follows is its hit
     std::vector<LevelRow> rows_;
     std::vector<std::size_t> rowLevels_;
+    bool sampleJourneys_ = false;
+    LevelJourney journey_;
+    std::vector<LevelJourney> journeys_;
 };
 
 }  // namespace salvo

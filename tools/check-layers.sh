@@ -4,7 +4,7 @@
 #   engine:  math -> core -> store -> handle -> routine -> reflect -> scene -> events -> content -> runtime
 #            -> services (physics, navigation, animation, audio, render, trace; then ui, which shows render's
 #            sprites) -> setup (registers every engine type and system)
-#   above:   engine -> kits -> game -> window (the windowed front), picture (top-down pictures) -> autoplay (the player of our own) -> app; tests/<layer> and bench see their
+#   above:   engine -> kits -> game -> window (the windowed front), picture (top-down pictures) -> autoplay -> app; tests/<layer> and bench see their
 #            own layer and those below.
 #
 # Folders of one rank (the services) do not include each other. Usage: check-layers.sh [ROOT]
