@@ -7,7 +7,9 @@
 //   levels 1 | completed 1 | failed 0 | timed out 0 | simulated 84.2 s | kills 10 | shots 120 | cash 1200 | wall 1.3 s
 //
 //   salvo autoplay [--mode 1|2] [--chapter 1|2] [--levels LIST] [--all] [--seed N] [--store FILE]
-//                  [--record FILE] [--report DIR] [--quiet] [--content DIR]
+//                  [--record FILE] [--timeline FILE] [--trace FILE] [--report DIR] [--quiet] [--content DIR]
+//
+// --report DIR writes the report of the levels played (autoplay/report/AutoplayReport.h).
 //
 // A progress bar goes to stderr while a terminal watches it (not with --quiet). Exit: 0 every level played
 // ended completed; 1 otherwise; 2 bad arguments or a locked level asked for (one line, nothing run).

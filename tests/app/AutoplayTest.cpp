@@ -166,11 +166,15 @@ TEST_F(AutoplayTest, OneLevelOfEachModeAndChapterIsCompletedAndTheStoreHoldsWhat
 
 TEST_F(AutoplayTest, ThePlayersInputIsControlsAloneAndPlaysTheLevelTheSameWayAgain) {
     const std::string timeline = dir.file("timeline.json");
+    const std::string report = dir.file("report");
     const CommandResult run =
-        runProgram({"autoplay", "--levels", "0", "--quiet", "--timeline", timeline}, dir);
+        runProgram({"autoplay", "--levels", "0", "--quiet", "--timeline", timeline, "--report", report}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::vector<Row> rows = rowsOf(run.out);
     ASSERT_EQ(rows.size(), 1u);
+    // The report has the level's row and its picture.
+    EXPECT_THAT(readFile(report + "/index.md"), HasSubstr(fmt::format("| 1 | 1 | 0 | completed |")));
+    EXPECT_TRUE(std::filesystem::exists(report + "/1-1-level0.svg"));
 
     // Only the declared sticks and buttons, and clicks on buttons: no game operation, no key.
     const Json events = Json::parse(readFile(timeline))["events"];
