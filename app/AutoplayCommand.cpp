@@ -58,7 +58,8 @@ OpenLevels storedOpenLevels(const std::filesystem::path& store) {
 std::string rowLine(const LevelRow& row) {
     const LevelChoice choice{row.mode, row.chapter, row.level};
     return fmt::format(
-        "{} | level {} | {} | {:.1f} s | kills {} / {} | shots {} hit {} | head shots {} | score {} | cash {}",
+        "{} | level {} | {} | {:.1f} s | kills {} / {} | shots {} hit {} | head shots {} | score {} | cash "
+        "{}",
         choice.modeName(), row.level, row.outcome, row.simulatedSeconds, row.kills, row.totalEnemies,
         row.shotsFired, row.shotsHit, row.headShots, row.score, row.cash);
 }
@@ -112,41 +113,49 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     bool all = false;
     AutoplayOptions options;
 
-    CLI::App app{"Plays levels through the game's own controls with a player of our own, from the main menu on.",
-                 std::string(Command)};
+    CLI::App app{
+        "Plays levels through the game's own controls with a player of our own, from the main menu on.",
+        std::string(Command)};
     CLI::Option* modeOption =
         app.add_option("--mode", mode, "the mode: 1 waves (default), 2 chapter missions")->type_name("N");
     CLI::Option* chapterOption =
         app.add_option("--chapter", chapter, "the chapter of the missions: 1 Snow (default), 2 City")
             ->type_name("N");
     CLI::Option* levelsOption =
-        app.add_option("--levels", levels, "the levels to play in that order, 0 to 9, such as 0,3,5-7 (default: 0)")
+        app.add_option("--levels", levels,
+                       "the levels to play in that order, 0 to 9, such as 0,3,5-7 (default: 0)")
             ->type_name("LIST");
     CLI::Option* allOption =
         app.add_flag("--all", all, "the whole campaign: waves 0-9, then snow 0-9, then city 0-9");
     CLI::Option* seedOption =
         app.add_option("--seed", seed, "seed of the game's and the player's random numbers (default: 0)")
             ->type_name("N");
-    app.add_option("--store", store, "the preference store file to play on (default: a fresh store in memory)")
+    app.add_option("--store", store,
+                   "the preference store file to play on (default: a fresh store in memory)")
         ->type_name("FILE");
     CLI::Option* recordOption =
-        app.add_option("--record", record, "record the run for `salvo replay` (the player's input as its timeline)")
+        app.add_option("--record", record,
+                       "record the run for `salvo replay` (the player's input as its timeline)")
             ->type_name("FILE");
     CLI::Option* reportOption =
-        app.add_option("--report", report, "write a report of the levels played into this folder")->type_name("DIR");
+        app.add_option("--report", report, "write a report of the levels played into this folder")
+            ->type_name("DIR");
     app.add_flag("--quiet", options.quiet, "no progress bar");
     CLI::Option* timelineOption =
         app.add_option("--timeline", timelineFile,
                        "write the player's input, as the input timeline `salvo play MainMenu --input` takes")
             ->type_name("FILE");
     CLI::Option* traceOption =
-        app.add_option("--trace", trace, "write what happens to this file, one JSON object per line (as play's)")
+        app.add_option("--trace", trace,
+                       "write what happens to this file, one JSON object per line (as play's)")
             ->type_name("FILE");
     CLI::Option* contentOption = app.add_option("--content", content, contentOptionHelp())->type_name("DIR");
     modeOption->excludes(allOption);
     chapterOption->excludes(allOption);
     levelsOption->excludes(allOption);
-    app.footer("Exit: 0 every level played was completed, 1 otherwise, 2 bad arguments or a locked level (nothing run).");
+    app.footer(
+        "Exit: 0 every level played was completed, 1 otherwise, 2 bad arguments or a locked level (nothing "
+        "run).");
     if (std::optional<int> exit = parseCommandArguments(app, args, out, err)) {
         return *exit;
     }
@@ -157,8 +166,9 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     } else {
         int chosenMode = 1;
         int chosenChapter = 1;
-        for (auto [option, name, text, target] : {std::tuple{modeOption, "--mode", &mode, &chosenMode},
-                                                  std::tuple{chapterOption, "--chapter", &chapter, &chosenChapter}}) {
+        for (auto [option, name, text, target] :
+             {std::tuple{modeOption, "--mode", &mode, &chosenMode},
+              std::tuple{chapterOption, "--chapter", &chapter, &chosenChapter}}) {
             if (option->count() == 0) {
                 continue;
             }
@@ -205,14 +215,16 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     if (reportOption->count() > 0 && report.empty()) {
         return badArguments(err, Command, "--report expects a folder name, not the empty text");
     }
-    const std::optional<std::filesystem::path> folder = chosenContentFolder(*contentOption, content, err, Command);
+    const std::optional<std::filesystem::path> folder =
+        chosenContentFolder(*contentOption, content, err, Command);
     if (!folder) {
         return ExitBadArguments;
     }
     options.content = *folder;
     options.store = store;
     options.record = record;
-    if (const std::optional<std::string> locked = lockedLevel(options.plan, storedOpenLevels(options.store))) {
+    if (const std::optional<std::string> locked =
+            lockedLevel(options.plan, storedOpenLevels(options.store))) {
         return badArguments(err, Command, *locked);
     }
 
@@ -241,7 +253,8 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
             // One row for each level of the list, in its order: as played, found locked, or not reached.
             for (std::size_t i = 0; i < options.plan.size(); ++i) {
                 const LevelChoice& choice = options.plan[i];
-                rows.push_back({choice.mode, choice.chapter, choice.level, "not played", 0.0, 0, 0, 0, 0, 0, 0, 0});
+                rows.push_back(
+                    {choice.mode, choice.chapter, choice.level, "not played", 0.0, 0, 0, 0, 0, 0, 0, 0});
             }
             journeys.resize(rows.size());
             for (std::size_t i = 0; i < tally->rows().size(); ++i) {
@@ -339,9 +352,10 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     for (const LevelRow& row : rows) {
         cash = row.outcome == "not played" || row.outcome == "locked" ? cash : row.cash;
     }
-    out << fmt::format("levels {} | completed {} | failed {} | timed out {} | simulated {:.1f} s | kills {} | "
-                       "shots {} | cash {} | wall {:.1f} s\n",
-                       rows.size(), completed, failed, timedOut, simulated, kills, shots, cash, wall);
+    out << fmt::format(
+        "levels {} | completed {} | failed {} | timed out {} | simulated {:.1f} s | kills {} | "
+        "shots {} | cash {} | wall {:.1f} s\n",
+        rows.size(), completed, failed, timedOut, simulated, kills, shots, cash, wall);
     if (fault) {
         err << *fault << '\n';
     }

@@ -28,7 +28,8 @@ constexpr const char* Usage =
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "salvo: name a command: play, window, replay, validate, picture or autoplay (see salvo --help)\n";
+        err << "salvo: name a command: play, window, replay, validate, picture or autoplay (see salvo "
+               "--help)\n";
         return ExitBadArguments;
     }
     const std::string& command = args.front();

@@ -37,11 +37,14 @@ Vector3 leadPoint(Vector3 target, Vector3 velocity, float leadSeconds);
 // how fast something moves. A jump of more than `MaxSpeed` (a copy placed, a body thrown) restarts it.
 class MotionEstimate {
   public:
-    static constexpr float MaxSpeed = 30.f;  // metres per second
+    static constexpr float MaxSpeed = 30.f;   // metres per second
     static constexpr float Smoothing = 0.5f;  // weight of the newest frame's velocity
 
     void observe(Vector3 position, double time);
-    void reset() { seen_ = false; velocity_ = Vector3::zero(); }
+    void reset() {
+        seen_ = false;
+        velocity_ = Vector3::zero();
+    }
     Vector3 velocity() const { return velocity_; }
 
   private:

@@ -49,9 +49,10 @@ void AutoplayBot::sampleInput() {
     }
     if (screen_ != MenuScreen::Level && engine_.clock().frameCount() - screenSince_ > MenuPatience) {
         const LevelChoice& choice = plan_[index_];
-        fault_ = fmt::format("autoplay: {} level {} did not start: the {} showed for {} frames without "
-                             "leading on",
-                             choice.modeName(), choice.level, engine_.scenes().activeSceneName(), MenuPatience);
+        fault_ = fmt::format(
+            "autoplay: {} level {} did not start: the {} showed for {} frames without "
+            "leading on",
+            choice.modeName(), choice.level, engine_.scenes().activeSceneName(), MenuPatience);
         engine_.log().error(*fault_);
         finished_ = true;
         hands_.letGo();

@@ -52,7 +52,7 @@ class AutoplayBot : public EngineSystem {
     LevelPilot level_;
     MenuScreen screen_ = MenuScreen::MainMenu;
     std::int64_t screenSince_ = 0;  // the frame the scene showing loaded
-    bool levelEntered_ = false;  // a level scene of the current list entry has loaded
+    bool levelEntered_ = false;     // a level scene of the current list entry has loaded
     bool finished_ = false;
     std::optional<std::string> fault_;
     std::vector<std::size_t> locked_;

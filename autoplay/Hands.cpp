@@ -114,7 +114,8 @@ void Hands::makeClicks() {
         if (!button) {
             continue;
         }
-        record({{"call", {{"object", path}, {"component", buttonType->name()}, {"operation", clickOp->name}}}});
+        record(
+            {{"call", {{"object", path}, {"component", buttonType->name()}, {"operation", clickOp->name}}}});
         ++clicksMade_;
         engine_.call(*button, clickOp->name);
     }

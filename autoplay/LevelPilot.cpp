@@ -11,15 +11,15 @@
 #include "autoplay/ObjectiveChoice.h"
 #include "autoplay/ScenePaths.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/store/PreferenceStore.h"
-#include "game/level/StoredKeys.h"
-#include "engine/physics/BoxCollider.h"
 #include "game/combat/BarrierDestroyer.h"
+#include "game/level/StoredKeys.h"
 #include "game/mission/Hostage.h"
 #include "game/mission/MissionTrigger.h"
 #include "kits/npc/BodyPartDamage.h"
@@ -42,27 +42,26 @@ constexpr int FriendlyFaction = 1;
 constexpr std::int64_t CastRefresh = 15;
 // The sight and the centre ray pass through the trigger zones (layer 2) and the player's own body
 // (layers 8, 13 and 20), as a round does.
-constexpr LayerMask SightMask =
-    AllLayers & ~(layerBit(2) | layerBit(8) | layerBit(13) | layerBit(20));
+constexpr LayerMask SightMask = AllLayers & ~(layerBit(2) | layerBit(8) | layerBit(13) | layerBit(20));
 // Fighting distances, metres.
-constexpr float SightsRange = 9.f;      // farther, aim down the sights
-constexpr float KnifeRange = 2.2f;      // nearer, strike
-constexpr float TooClose = 6.f;         // nearer, back off while firing
-constexpr float HeadRange = 25.f;       // nearer, aim for the head (a round there does four times as much)
-constexpr float BreakRange = 9.f;       // a barricade is shot from this near
-constexpr float ClosingRange = 7.f;     // a remembered enemy nearer than this is turned to
-constexpr float ApproachRange = 22.f;   // farther, walk closer while fighting
-constexpr float GroupRadius = 4.f;      // enemies this close together make a group
+constexpr float SightsRange = 9.f;     // farther, aim down the sights
+constexpr float KnifeRange = 2.2f;     // nearer, strike
+constexpr float TooClose = 6.f;        // nearer, back off while firing
+constexpr float HeadRange = 25.f;      // nearer, aim for the head (a round there does four times as much)
+constexpr float BreakRange = 9.f;      // a barricade is shot from this near
+constexpr float ClosingRange = 7.f;    // a remembered enemy nearer than this is turned to
+constexpr float ApproachRange = 22.f;  // farther, walk closer while fighting
+constexpr float GroupRadius = 4.f;     // enemies this close together make a group
 constexpr int GroupForGrenade = 3;
 constexpr int LowAmmo = 8;
 constexpr float GrenadeFrom = 7.f;
 constexpr float GrenadeTo = 16.f;
-constexpr float HurtHealth = 40.f;      // below this, take cover from the enemy in view
+constexpr float HurtHealth = 40.f;  // below this, take cover from the enemy in view
 // How long things take, seconds.
 constexpr double ReloadWait = 2.5;
 constexpr double MeleeWait = 0.7;
 constexpr double GrenadeWait = 4.0;
-constexpr double MemorySeconds = 4.0;   // an enemy gone from view is looked for where it was
+constexpr double MemorySeconds = 4.0;  // an enemy gone from view is looked for where it was
 constexpr double CoverSeconds = 3.0;
 constexpr double GiveUpSeconds = 8.0;
 constexpr double BreakSeconds = 12.0;
@@ -133,7 +132,8 @@ Vector3 aimPointOf(const GameObject& enemy, bool head) {
 // Where to shoot a barricade: the middle of the box its boards fill (its object stands on the ground).
 Vector3 barricadeMiddle(const GameObject& barricade) {
     const Ref<BoxCollider> box = barricade.getComponent<BoxCollider>();
-    return box ? barricade.transform().transformPoint(box->center()) : barricade.transform().position() + Vector3::up();
+    return box ? barricade.transform().transformPoint(box->center())
+               : barricade.transform().position() + Vector3::up();
 }
 
 // A barricade stands while its boards' box still bars the way.
@@ -161,7 +161,8 @@ void LevelPilot::reset() {
     routeGoal_.reset();
     goal_.reset();
     cover_.reset();
-    coverUntil_ = nextCoverLook_ = strafeUntil_ = nextReload_ = nextMelee_ = nextGrenade_ = nextTurnAround_ = 0.0;
+    coverUntil_ = nextCoverLook_ = strafeUntil_ = nextReload_ = nextMelee_ = nextGrenade_ = nextTurnAround_ =
+        0.0;
     lastHurt_ = -100.0;
     lastSeenAny_ = -1.0;  // set when play starts
     healthBefore_ = 0.f;
@@ -265,7 +266,8 @@ std::vector<SeenEnemy> LevelPilot::look(Engine& engine) {
             if (physics != nullptr) {
                 const std::optional<RaycastHit> hit =
                     physics->raycast(eye_, toward / distance, distance, SightMask);
-                if (hit && hit->object && !hit->object->isSelfOrBelow(body) && hit->distance < distance - 0.3f) {
+                if (hit && hit->object && !hit->object->isSelfOrBelow(body) &&
+                    hit->distance < distance - 0.3f) {
                     continue;
                 }
             }
@@ -395,7 +397,7 @@ std::optional<Vector3> LevelPilot::searchPoint(Engine& engine) {
     float bestScore = -1.f;
     for (int i = 0; i < SearchTries; ++i) {
         const Vector3 wanted = start_ + Vector3{random_.range(-SearchRadius, SearchRadius), 0.f,
-                                                 random_.range(-SearchRadius, SearchRadius)};
+                                                random_.range(-SearchRadius, SearchRadius)};
         const std::optional<Vector3> place = NavRoute::onMesh(*navigation->mesh(), wanted);
         Vector3 end;
         if (!place || !reachable(engine, feet_, *place, &end)) {
@@ -421,7 +423,9 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
     std::vector<Objective> objectives;
     // A level's objectives lie about where it starts: a zone or barricade far off belongs to another level
     // of the same scene (the city's districts share one mesh).
-    const auto ofThisLevel = [&](Vector3 at) { return Vector3::distance(flat(at), flat(start_)) < LevelReach; };
+    const auto ofThisLevel = [&](Vector3 at) {
+        return Vector3::distance(flat(at), flat(start_)) < LevelReach;
+    };
     const auto add = [&](ObjectiveKind kind, const ObjectRef& object) {
         if (object && object->activeInHierarchy() && ofThisLevel(object->transform().position())) {
             objectives.push_back({kind, idOf(object), object->transform().position(), open(idOf(object))});
@@ -447,7 +451,8 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
             }
             NavigationSystem* navigation = engine.system<NavigationSystem>();
             NavRoute probe;
-            if (navigation != nullptr && navigation->mesh() != nullptr && probe.plan(*navigation->mesh(), feet_, at) &&
+            if (navigation != nullptr && navigation->mesh() != nullptr &&
+                probe.plan(*navigation->mesh(), feet_, at) &&
                 Vector3::distance(flat(probe.end()), flat(at)) < BreakRange) {
                 add(ObjectiveKind::Barricade, barricade);
             } else {
@@ -466,7 +471,8 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
         objectives.push_back({ObjectiveKind::LastSeen, 0, latest->position, true});
     }
     // Enemies left somewhere: search, when there is nothing better to do.
-    const bool anyOpen = std::any_of(objectives.begin(), objectives.end(), [](const Objective& o) { return o.open; });
+    const bool anyOpen =
+        std::any_of(objectives.begin(), objectives.end(), [](const Objective& o) { return o.open; });
     if (!anyOpen && enemiesInLevel_ > kills_) {
         if (const std::optional<Vector3> place = searchPoint(engine)) {
             objectives.push_back({ObjectiveKind::Search, 0, *place, true});
@@ -490,7 +496,8 @@ bool LevelPilot::breakBarricade(Engine& engine, Hands& hands, const ObjectRef& b
     }
     lookAt(barricadeMiddle(*barricade));
     if (PhysicsSystem* physics = engine.system<PhysicsSystem>()) {
-        const std::optional<RaycastHit> centre = physics->raycast(eye_, viewForward_, BreakRange * 2.f, SightMask);
+        const std::optional<RaycastHit> centre =
+            physics->raycast(eye_, viewForward_, BreakRange * 2.f, SightMask);
         fire_ = centre && centre->object && centre->object->isSelfOrBelow(*barricade);
     }
     if (ammo_ <= 0 && now_ >= nextReload_) {
@@ -500,7 +507,8 @@ bool LevelPilot::breakBarricade(Engine& engine, Hands& hands, const ObjectRef& b
     return false;
 }
 
-void LevelPilot::fight(Engine& engine, Hands& hands, const SeenEnemy& target, const std::vector<SeenEnemy>& seen) {
+void LevelPilot::fight(Engine& engine, Hands& hands, const SeenEnemy& target,
+                       const std::vector<SeenEnemy>& seen) {
     const Known& known = known_[target.id];
     // The look lands next frame and the round flies at once: lead by a frame and a half.
     const Vector3 aim = leadPoint(target.aimPoint, known.motion.velocity(), static_cast<float>(step_ * 1.5));
@@ -516,7 +524,8 @@ void LevelPilot::fight(Engine& engine, Hands& hands, const SeenEnemy& target, co
         fire_ = centre && centre->object && body != nullptr && centre->object->isSelfOrBelow(*body);
         // Seen between the boards of a barricade: the boards are shot away to get at it.
         for (const ObjectRef& barricade : barricades_) {
-            if (centre && centre->object && standing(barricade) && centre->object->isSelfOrBelow(*barricade)) {
+            if (centre && centre->object && standing(barricade) &&
+                centre->object->isSelfOrBelow(*barricade)) {
                 fire_ = offBy < 3.f;
             }
         }
@@ -532,8 +541,9 @@ void LevelPilot::fight(Engine& engine, Hands& hands, const SeenEnemy& target, co
         nextMelee_ = now_ + MeleeWait;
     }
     const std::size_t index = static_cast<std::size_t>(&target - seen.data());
-    if (grenades_ > 0 && now_ >= nextGrenade_ && target.distance > GrenadeFrom && target.distance < GrenadeTo &&
-        offBy < 5.f && groupAround(seen, index, GroupRadius) >= GroupForGrenade) {
+    if (grenades_ > 0 && now_ >= nextGrenade_ && target.distance > GrenadeFrom &&
+        target.distance < GrenadeTo && offBy < 5.f &&
+        groupAround(seen, index, GroupRadius) >= GroupForGrenade) {
         hands.tap(Controls::Grenade);
         nextGrenade_ = now_ + GrenadeWait;
     }
@@ -585,7 +595,8 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
         if (since <= 0.0 || since > MemorySeconds) {
             continue;
         }
-        const Vector3 there = known.position + known.motion.velocity() * static_cast<float>(std::min(since, 2.0));
+        const Vector3 there =
+            known.position + known.motion.velocity() * static_cast<float>(std::min(since, 2.0));
         if (const float distance = Vector3::distance(flat(there), flat(feet_)); distance < closingDistance) {
             closing = there;
             closingDistance = distance;

@@ -97,7 +97,7 @@ class LevelPilot {
     std::vector<ObjectRef> zones_;
     std::vector<ObjectRef> barricades_;  // standing, in the way
     std::map<std::uint64_t, Known> known_;
-    std::set<std::uint64_t> done_;  // objectives reached (friends met, zones entered)
+    std::set<std::uint64_t> done_;             // objectives reached (friends met, zones entered)
     std::map<std::uint64_t, double> givenUp_;  // objectives found unreachable, until then
     std::optional<std::uint64_t> target_;
     // The hands' wishes this frame, written out at its end.

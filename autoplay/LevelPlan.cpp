@@ -75,14 +75,15 @@ std::vector<LevelChoice> wholeCampaign() {
 std::optional<std::string> lockedLevel(const std::vector<LevelChoice>& plan, OpenLevels open) {
     for (const LevelChoice& choice : plan) {
         if (choice.mode == 2 && choice.chapter == 2 && open.snow < LastOpenIndex) {
-            return fmt::format("{} level {} is locked: the city chapter opens once snow level {} is open "
-                               "(snow is open to level {})",
-                               choice.modeName(), choice.level, LastOpenIndex, open.snow);
+            return fmt::format(
+                "{} level {} is locked: the city chapter opens once snow level {} is open "
+                "(snow is open to level {})",
+                choice.modeName(), choice.level, LastOpenIndex, open.snow);
         }
         int& index = open.of(choice.mode, choice.chapter);
         if (choice.level > index) {
-            return fmt::format("{} level {} is locked: {} is open to level {}", choice.modeName(), choice.level,
-                               choice.modeName(), index);
+            return fmt::format("{} level {} is locked: {} is open to level {}", choice.modeName(),
+                               choice.level, choice.modeName(), index);
         }
         if (choice.level == index && index < LastOpenIndex) {
             ++index;

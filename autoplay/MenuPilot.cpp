@@ -166,9 +166,9 @@ bool MenuPilot::level(Engine& engine, Hands& hands) {
         LevelEnd end;
     };
     // The game's completion shows over the level's: its button is on top.
-    for (const Result result : {Result{C::GameCompletedMenu, LevelEnd::Completed},
-                                Result{C::CompletedMenu, LevelEnd::Completed}, Result{C::FailedMenu, LevelEnd::Failed},
-                                Result{C::TimeOverMenu, LevelEnd::TimeOver}}) {
+    for (const Result result :
+         {Result{C::GameCompletedMenu, LevelEnd::Completed}, Result{C::CompletedMenu, LevelEnd::Completed},
+          Result{C::FailedMenu, LevelEnd::Failed}, Result{C::TimeOverMenu, LevelEnd::TimeOver}}) {
         if (showing(engine, result.control)) {
             if (end_ == LevelEnd::None) {
                 end_ = result.end;

@@ -90,7 +90,8 @@ MenuScreen screenOf(std::string_view sceneName) {
     return S::Level;
 }
 
-std::optional<std::string> missingMenuEntry(const World& world, MenuScreen screen, std::string_view sceneName) {
+std::optional<std::string> missingMenuEntry(const World& world, MenuScreen screen,
+                                            std::string_view sceneName) {
     for (const MenuEntry& entry : Route) {
         if (entry.screen != screen) {
             continue;

@@ -67,6 +67,7 @@ MenuScreen screenOf(std::string_view sceneName);
 
 // The first of the screen's entries (every number of a numbered row) that the world does not hold, active
 // or not: "the level selection's button "Level 3" (Level Grid/Level {}) is not in scene X".
-std::optional<std::string> missingMenuEntry(const World& world, MenuScreen screen, std::string_view sceneName);
+std::optional<std::string> missingMenuEntry(const World& world, MenuScreen screen,
+                                            std::string_view sceneName);
 
 }  // namespace salvo

@@ -48,8 +48,9 @@ bool NavRoute::plan(NavMesh& mesh, Vector3 from, Vector3 to) {
     int count = 0;
     const float a[3] = {start->position.x, start->position.y, start->position.z};
     const float b[3] = {path->end.x, path->end.y, path->end.z};
-    if (dtStatusFailed(query_->findStraightPath(a, b, path->polygons.data(), static_cast<int>(path->polygons.size()),
-                                                corners.data(), nullptr, nullptr, &count, MaxCorners)) ||
+    if (dtStatusFailed(query_->findStraightPath(a, b, path->polygons.data(),
+                                                static_cast<int>(path->polygons.size()), corners.data(),
+                                                nullptr, nullptr, &count, MaxCorners)) ||
         count <= 0) {
         return false;
     }

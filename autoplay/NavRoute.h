@@ -28,7 +28,10 @@ class NavRoute {
 
     // Searches the walk; false (and no walk) when either end is off the mesh.
     bool plan(NavMesh& mesh, Vector3 from, Vector3 to);
-    void clear() { corners_.clear(); next_ = 0; }
+    void clear() {
+        corners_.clear();
+        next_ = 0;
+    }
 
     bool active() const { return next_ < corners_.size(); }
     // The corner to walk at, after dropping those already reached from `position`.

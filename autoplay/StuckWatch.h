@@ -19,7 +19,10 @@ class StuckWatch {
     // (None while it gets on, or while the last remedy is still being tried).
     Unstick observe(Vector3 position, bool walking, double time);
     // A new way to walk (a new goal or path): the count of remedies tried starts again.
-    void restart() { attempts_ = 0; started_ = false; }
+    void restart() {
+        attempts_ = 0;
+        started_ = false;
+    }
     int attempts() const { return attempts_; }
 
   private:

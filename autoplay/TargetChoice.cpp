@@ -11,7 +11,8 @@ float threat(const SeenEnemy& enemy) {
 
 }  // namespace
 
-std::optional<std::size_t> chooseTarget(std::span<const SeenEnemy> seen, std::optional<std::uint64_t> current) {
+std::optional<std::size_t> chooseTarget(std::span<const SeenEnemy> seen,
+                                        std::optional<std::uint64_t> current) {
     std::optional<std::size_t> best;
     std::optional<std::size_t> kept;
     for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -21,7 +21,8 @@ struct SeenEnemy {
 inline constexpr float SwitchMargin = 0.35f;
 
 // The index of the enemy to fight in `seen`; none when nothing is seen.
-std::optional<std::size_t> chooseTarget(std::span<const SeenEnemy> seen, std::optional<std::uint64_t> current);
+std::optional<std::size_t> chooseTarget(std::span<const SeenEnemy> seen,
+                                        std::optional<std::uint64_t> current);
 
 // How many of `seen` stand within `radius` metres of the one at `index` (itself included): a group worth
 // a grenade.

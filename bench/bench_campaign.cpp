@@ -66,7 +66,8 @@ struct Campaign {
 };
 
 Campaign readLines(const std::string& out) {
-    static const std::regex line(R"(^(wave|snow|city) \| level \d \| ([a-z ]+) \| .* \| score (\d+) \| cash \d+$)");
+    static const std::regex line(
+        R"(^(wave|snow|city) \| level \d \| ([a-z ]+) \| .* \| score (\d+) \| cash \d+$)");
     Campaign campaign;
     campaign.out = out;
     std::istringstream in(out);
@@ -99,7 +100,8 @@ std::string storeProblem(const std::filesystem::path& file, int scores) {
         }
     }
     if (const int cash = store.getInt("Cash", 0); cash != scores - spent) {
-        return fmt::format("cash {} where the levels paid {} and the guns bought cost {}", cash, scores, spent);
+        return fmt::format("cash {} where the levels paid {} and the guns bought cost {}", cash, scores,
+                           spent);
     }
     return {};
 }
@@ -125,14 +127,14 @@ void BM_Campaign(benchmark::State& state) {
         std::ostringstream out;
         std::ostringstream err;
         const auto t0 = Clock::now();
-        const int exit = runCommandLine({"autoplay", "--all", "--quiet", "--store", store.string(), "--timeline",
-                                         timeline.string()},
-                                        out, err);
+        const int exit = runCommandLine(
+            {"autoplay", "--all", "--quiet", "--store", store.string(), "--timeline", timeline.string()}, out,
+            err);
         const auto t1 = Clock::now();
         std::ostringstream replayOut;
         std::ostringstream replayErr;
-        runCommandLine({"play", "MainMenu", "--store", "", "--frames", std::to_string(lastFrame(timeline) + 30),
-                        "--input", timeline.string()},
+        runCommandLine({"play", "MainMenu", "--store", "", "--frames",
+                        std::to_string(lastFrame(timeline) + 30), "--input", timeline.string()},
                        replayOut, replayErr);
         const auto t2 = Clock::now();
         playerTime += t1 - t0;
@@ -140,8 +142,8 @@ void BM_Campaign(benchmark::State& state) {
         state.SetIterationTime(seconds(t1 - t0));
         campaign = readLines(out.str());
         if (exit != 0 || campaign.completed != 30) {
-            state.SkipWithError(fmt::format("{} of {} levels completed:\n{}{}", campaign.completed, campaign.levels,
-                                            out.str(), err.str())
+            state.SkipWithError(fmt::format("{} of {} levels completed:\n{}{}", campaign.completed,
+                                            campaign.levels, out.str(), err.str())
                                     .c_str());
             return;
         }

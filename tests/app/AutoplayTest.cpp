@@ -196,7 +196,8 @@ TEST_F(AutoplayTest, ThePlayersInputIsControlsAloneAndPlaysTheLevelTheSameWayAga
         } else {
             ASSERT_TRUE(event.contains("axis")) << event.dump();
             const std::string name = event["axis"];
-            EXPECT_NE(std::find(GameControls::Axes.begin(), GameControls::Axes.end(), name), GameControls::Axes.end())
+            EXPECT_NE(std::find(GameControls::Axes.begin(), GameControls::Axes.end(), name),
+                      GameControls::Axes.end())
                 << name;
             ++used[name];
         }
@@ -207,14 +208,14 @@ TEST_F(AutoplayTest, ThePlayersInputIsControlsAloneAndPlaysTheLevelTheSameWayAga
     }
 
     // Played again as a timeline from the main menu on a fresh store: the same level, the same end.
-    const CommandResult again = runProgram({"play", "MainMenu", "--store", "", "--frames", std::to_string(last + 30),
-                                            "--input", timeline},
-                                           dir);
+    const CommandResult again = runProgram(
+        {"play", "MainMenu", "--store", "", "--frames", std::to_string(last + 30), "--input", timeline}, dir);
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_THAT(again.out, HasSubstr(fmt::format("level 0 of GamePlay_1 | completed | kills {} / {} | score {} | "
-                                                 "head-shot bonus {} | cash 0 -> {} | open level 0 -> 1\n",
-                                                 rows[0].kills, rows[0].enemies, rows[0].score,
-                                                 rows[0].headShots * 50, rows[0].cash)));
+    EXPECT_THAT(again.out,
+                HasSubstr(fmt::format("level 0 of GamePlay_1 | completed | kills {} / {} | score {} | "
+                                      "head-shot bonus {} | cash 0 -> {} | open level 0 -> 1\n",
+                                      rows[0].kills, rows[0].enemies, rows[0].score, rows[0].headShots * 50,
+                                      rows[0].cash)));
 }
 
 TEST_F(AutoplayTest, ALevelNotOpenOrAListThatIsNoneIsOneLineAndNothingRuns) {

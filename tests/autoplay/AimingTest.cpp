@@ -19,7 +19,7 @@ TEST(AimingTest, AnglesWrapAndPointWhereTheDirectionGoes) {
                          Case{-190.f, 170.f}, Case{720.f, 0.f}, Case{359.f, -1.f}}) {
         EXPECT_FLOAT_EQ(wrapDegrees(c.in), c.out) << c.in;
     }
-    EXPECT_NEAR(anglesOf({1.f, 0.f, 0.f}).yaw, 90.f, 1e-4f);   // +X is to the right of +Z
+    EXPECT_NEAR(anglesOf({1.f, 0.f, 0.f}).yaw, 90.f, 1e-4f);  // +X is to the right of +Z
     EXPECT_NEAR(anglesOf({0.f, 0.f, -1.f}).yaw, 180.f, 1e-4f);
     EXPECT_NEAR(anglesOf({0.f, 1.f, 1.f}).pitch, 45.f, 1e-4f);
     // Turning from 170 to -170 is 20 degrees to the right, not 340 to the left.
@@ -48,7 +48,9 @@ float trackingError(bool lead) {
     constexpr float Sensitivity = 2.f;
     constexpr float Radius = 5.f;
     constexpr float Turn = 60.f * 3.14159265f / 180.f;  // radians a second
-    const auto at = [&](float t) { return Vector3{Radius * std::sin(Turn * t), 0.f, Radius * std::cos(Turn * t)}; };
+    const auto at = [&](float t) {
+        return Vector3{Radius * std::sin(Turn * t), 0.f, Radius * std::cos(Turn * t)};
+    };
     float yaw = -40.f;
     MotionEstimate motion;
     float worst = 0.f;

@@ -15,7 +15,8 @@ namespace salvo::testing {
 namespace {
 
 TEST(TargetChoiceTest, TheNearestThreatIsFoughtAndKeptUntilAnotherIsMuchNearer) {
-    const std::vector<SeenEnemy> seen = {{1, {0.f, 0.f, 20.f}, 20.f, 0.f}, {2, {5.f, 0.f, 10.f}, 10.f, 30.f},
+    const std::vector<SeenEnemy> seen = {{1, {0.f, 0.f, 20.f}, 20.f, 0.f},
+                                         {2, {5.f, 0.f, 10.f}, 10.f, 30.f},
                                          {3, {0.f, 0.f, 12.f}, 12.f, 2.f}};
     EXPECT_EQ(chooseTarget(seen, std::nullopt), 1u);
     // Under the sights already, 3 stays chosen: 2 is nearer, but not by enough to be worth the turn.
@@ -30,8 +31,8 @@ TEST(TargetChoiceTest, TheNearestThreatIsFoughtAndKeptUntilAnotherIsMuchNearer) 
 }
 
 TEST(TargetChoiceTest, AGroupIsCountedAroundOneEnemy) {
-    const std::vector<SeenEnemy> seen = {{1, {0.f, 0.f, 10.f}}, {2, {2.f, 0.f, 10.f}}, {3, {0.f, 0.f, 13.f}},
-                                         {4, {20.f, 0.f, 10.f}}};
+    const std::vector<SeenEnemy> seen = {
+        {1, {0.f, 0.f, 10.f}}, {2, {2.f, 0.f, 10.f}}, {3, {0.f, 0.f, 13.f}}, {4, {20.f, 0.f, 10.f}}};
     EXPECT_EQ(groupAround(seen, 0, 4.f), 3);
     EXPECT_EQ(groupAround(seen, 3, 4.f), 1);
 }
@@ -39,8 +40,8 @@ TEST(TargetChoiceTest, AGroupIsCountedAroundOneEnemy) {
 TEST(ObjectiveChoiceTest, FriendsComeBeforeZonesAndWithinAKindTheNearest) {
     const Vector3 here{0.f, 0.f, 0.f};
     std::vector<Objective> objectives = {
-        {ObjectiveKind::Zone, 1, {2.f, 0.f, 0.f}},     {ObjectiveKind::Friend, 2, {30.f, 0.f, 0.f}},
-        {ObjectiveKind::Friend, 3, {10.f, 0.f, 0.f}},  {ObjectiveKind::Search, 0, {1.f, 0.f, 0.f}},
+        {ObjectiveKind::Zone, 1, {2.f, 0.f, 0.f}},    {ObjectiveKind::Friend, 2, {30.f, 0.f, 0.f}},
+        {ObjectiveKind::Friend, 3, {10.f, 0.f, 0.f}}, {ObjectiveKind::Search, 0, {1.f, 0.f, 0.f}},
         {ObjectiveKind::Zone, 4, {1.f, 0.f, 0.f}},
     };
     EXPECT_EQ(chooseObjective(objectives, here), 2u);
@@ -57,10 +58,9 @@ TEST(ObjectiveChoiceTest, FriendsComeBeforeZonesAndWithinAKindTheNearest) {
 
 TEST(ArmoryChoiceTest, TheBestAffordableGunBetterThanAnyOwnedIsBoughtAndTaken) {
     // Worth as the damage and magazine bars make it; guns 1 and 3 owned from the start.
-    const std::vector<GunOnShow> guns = {{1, 0.05f, true, 0},     {2, 0.20f, false, 500},
-                                         {3, 0.33f, true, 0},     {4, 0.30f, false, 1500},
-                                         {5, 0.135f, false, 2500}, {6, 0.095f, false, 4000},
-                                         {7, 0.70f, false, 6000}};
+    const std::vector<GunOnShow> guns = {
+        {1, 0.05f, true, 0},      {2, 0.20f, false, 500},   {3, 0.33f, true, 0},    {4, 0.30f, false, 1500},
+        {5, 0.135f, false, 2500}, {6, 0.095f, false, 4000}, {7, 0.70f, false, 6000}};
     struct Case {
         int cash;
         std::optional<int> buy;

@@ -48,7 +48,8 @@ TEST(StuckWatchTest, WayMadeAfterARemedyStartsTheCountAgain) {
     feed(watch, time, 2.0, {}, true, {2.f, 0.f, 0.f});
     EXPECT_EQ(watch.attempts(), 0);
     // Stuck again: side steps first, not the jump where the last count stopped.
-    const std::vector<Unstick> again = feed(watch, time, StuckWatch::Window * 2 + 0.05, {4.f, 0.f, 0.f}, true);
+    const std::vector<Unstick> again =
+        feed(watch, time, StuckWatch::Window * 2 + 0.05, {4.f, 0.f, 0.f}, true);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.front(), Unstick::Strafe);
 }
