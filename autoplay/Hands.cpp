@@ -22,7 +22,7 @@ VirtualInput* controls(Engine& engine) {
 
 Hands::Hands(Engine& engine) : engine_(engine) {}
 
-void Hands::record(nlohmann::ordered_json event) {
+void Hands::record(const nlohmann::ordered_json& event) {
     nlohmann::ordered_json line = {{"frame", engine_.clock().frameCount()}};
     line.update(event);
     events_.push_back(std::move(line));

@@ -49,7 +49,7 @@ class Hands {
     std::size_t clicksMade() const { return clicksMade_; }
 
   private:
-    void record(nlohmann::ordered_json event);
+    void record(const nlohmann::ordered_json& event);
 
     Engine& engine_;
     std::map<std::string, float, std::less<>> axes_;
