@@ -65,7 +65,7 @@ constexpr double MemorySeconds = 4.0;  // an enemy gone from view is looked for 
 constexpr double CoverSeconds = 3.0;
 constexpr double GiveUpSeconds = 8.0;
 constexpr double BreakSeconds = 12.0;
-constexpr double QuietBeforeBreaking = 10.0;
+constexpr double QuietBeforeBreaking = 30.0;
 constexpr double ZoneAgainSeconds = 20.0;
 constexpr double TurnAroundWait = 1.5;
 constexpr double StrafeSeconds = 0.4;
@@ -437,9 +437,10 @@ std::optional<LevelPilot::Goal> LevelPilot::nextGoal(Engine& engine) {
     for (const ObjectRef& zone : zones_) {
         add(ObjectiveKind::Zone, zone);
     }
-    // Nobody seen for a while and a barricade standing: what it keeps may be the rest of the enemies, or
-    // the way to an objective.
-    if (now_ - lastSeenAny_ > QuietBeforeBreaking) {
+    // A barricade standing, and every enemy down or nobody seen for a long while: what it keeps may be the
+    // way to an objective, or the rest of the enemies. (Broken early, it lets out what it keeps while the
+    // others still fight.)
+    if (kills_ >= enemiesInLevel_ || now_ - lastSeenAny_ > QuietBeforeBreaking) {
         for (const ObjectRef& barricade : barricades_) {
             if (!standing(barricade) || !open(idOf(barricade))) {
                 continue;

@@ -1,17 +1,22 @@
-// The whole campaign played by the autoplay player (`salvo autoplay --all`): the 30 levels in order on one
-// fresh store, from the main menu through level selection and the armory into each level and back, on
-// one core (the engine runs on one thread). Against it, the bare game work measured in the same pass: the
-// same frames run with the player's recorded input played back as an input timeline, which is the game
-// without the player's looking and thinking. The ratio is the player's cost over the game's; run with
-// --benchmark_repetitions for its spread. The goal is a campaign under 60 s.
+// The whole campaign played by the autoplay player (`salvo autoplay --all`, the built program beside this
+// benchmark): the 30 levels in order on one fresh store, from the main menu through level selection and
+// the armory into each level and back, on one core (the engine runs on one thread). The goal is a campaign
+// under 60 s. Beside it, the player's cost against the bare game work on one level, measured in the same
+// pass: the same frames run with the player's recorded input played back as an input timeline, which is
+// the game without the player's looking and thinking (the whole campaign's timeline is too long for that:
+// the timeline player walks every pending event each frame). Run with --benchmark_repetitions for the
+// spread.
 //
 // Each pass also checks what the campaign left: every level completed, the open level index of every mode
-// and chapter at 9, the cash the levels paid less the prices of the guns bought, and those guns owned. A
-// pass that falls short says why and is skipped.
+// and chapter at 9, the cash the levels paid less the prices of the guns bought, and those guns owned.
+// `campaign_sound` is 1 when all of that holds; otherwise the label says what fell short.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -22,7 +27,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/CommandLine.h"
 #include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/store/PreferenceStore.h"
@@ -32,6 +36,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::ordered_json;
+
+struct Ran {
+    int exit = -1;
+    std::string out;
+};
+
+// The program itself, beside this benchmark in the build folder, as a person runs it; its stderr dropped.
+Ran runSalvo(const std::vector<std::string>& args) {
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "salvo";
+    std::string command = "'" + program.string() + "'";
+    for (const std::string& arg : args) {
+        command += " '" + arg + "'";
+    }
+    command += " 2>/dev/null";
+    Ran ran;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return ran;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        ran.out += buffer;
+    }
+    const int status = pclose(pipe);
+    ran.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
 
 // The armory's prices as the level-selection scene gives them, gun 0 first.
 std::vector<int> gunPrices() {
@@ -118,48 +150,56 @@ double seconds(Clock::duration d) {
 
 void BM_Campaign(benchmark::State& state) {
     Clock::duration playerTime{};
-    Clock::duration gameTime{};
     Campaign campaign;
+    std::string shortfall;
     for (auto _ : state) {
         const TempFolder folder;
         const std::filesystem::path store = folder.path() / "store.sqlite";
-        const std::filesystem::path timeline = folder.path() / "timeline.json";
-        std::ostringstream out;
-        std::ostringstream err;
         const auto t0 = Clock::now();
-        const int exit = runCommandLine(
-            {"autoplay", "--all", "--quiet", "--store", store.string(), "--timeline", timeline.string()}, out,
-            err);
+        const Ran played = runSalvo({"autoplay", "--all", "--quiet", "--store", store.string()});
         const auto t1 = Clock::now();
-        std::ostringstream replayOut;
-        std::ostringstream replayErr;
-        runCommandLine({"play", "MainMenu", "--store", "", "--frames",
-                        std::to_string(lastFrame(timeline) + 30), "--input", timeline.string()},
-                       replayOut, replayErr);
+        playerTime += t1 - t0;
+        state.SetIterationTime(seconds(t1 - t0));
+        campaign = readLines(played.out);
+        if (played.exit != 0 || campaign.completed != 30) {
+            shortfall = fmt::format("{} of {} levels completed", campaign.completed, campaign.levels);
+        } else if (const std::string problem = storeProblem(store, campaign.scores); !problem.empty()) {
+            shortfall = "the store after the campaign: " + problem;
+        }
+    }
+    state.counters["levels_completed"] = campaign.completed;
+    state.counters["campaign_s"] = seconds(playerTime) / static_cast<double>(state.iterations());
+    state.counters["campaign_sound"] = shortfall.empty() ? 1 : 0;
+    // The figures stand either way; what fell short is said beside them.
+    state.SetLabel(shortfall.empty() ? "every level completed, the store as the levels left it" : shortfall);
+}
+
+// One level (the first wave level, from the main menu and back) played by the player, against the same
+// frames driven by its recorded input as a plain timeline: the player's cost over the game's.
+void BM_PlayerOverGame(benchmark::State& state) {
+    Clock::duration playerTime{};
+    Clock::duration gameTime{};
+    for (auto _ : state) {
+        const TempFolder folder;
+        const std::filesystem::path timeline = folder.path() / "timeline.json";
+        const auto t0 = Clock::now();
+        runSalvo({"autoplay", "--levels", "0", "--quiet", "--timeline", timeline.string()});
+        const auto t1 = Clock::now();
+        runSalvo({"play", "MainMenu", "--store", "", "--frames", std::to_string(lastFrame(timeline) + 30),
+                  "--input", timeline.string()});
         const auto t2 = Clock::now();
         playerTime += t1 - t0;
         gameTime += t2 - t1;
         state.SetIterationTime(seconds(t1 - t0));
-        campaign = readLines(out.str());
-        if (exit != 0 || campaign.completed != 30) {
-            state.SkipWithError(fmt::format("{} of {} levels completed:\n{}{}", campaign.completed,
-                                            campaign.levels, out.str(), err.str())
-                                    .c_str());
-            return;
-        }
-        if (const std::string problem = storeProblem(store, campaign.scores); !problem.empty()) {
-            state.SkipWithError(("the store after the campaign: " + problem).c_str());
-            return;
-        }
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["levels_completed"] = campaign.completed;
-    state.counters["campaign_s"] = seconds(playerTime) / n;
+    state.counters["player_s"] = seconds(playerTime) / n;
     state.counters["game_only_s"] = seconds(gameTime) / n;
     state.counters["player_over_game"] = seconds(playerTime) / std::max(seconds(gameTime), 1e-9);
 }
 
 BENCHMARK(BM_Campaign)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PlayerOverGame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 }  // namespace salvo::bench
