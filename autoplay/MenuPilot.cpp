@@ -91,7 +91,14 @@ bool MenuPilot::levelSelection(Engine& engine, Hands& hands, const LevelChoice& 
     if (!modeChosen_) {
         modeChosen_ = press(engine, hands, choice.mode == 1 ? C::WavesMode : C::MissionsMode);
     } else if (choice.mode == 2 && !chapterChosen_) {
-        chapterChosen_ = press(engine, hands, choice.chapter == 1 ? C::SnowChapter : C::CityChapter);
+        const MenuControl chapter = choice.chapter == 1 ? C::SnowChapter : C::CityChapter;
+        // Shown but greyed: the chapter is not open yet.
+        if (engine.clock().frameCount() - lastClick_ >= ClickGap && engine.world().find(menuPath(chapter)) &&
+            !showing(engine, chapter)) {
+            lockSeen_ = true;
+            return true;
+        }
+        chapterChosen_ = press(engine, hands, chapter);
     } else if (!levelChosen_) {
         if (engine.clock().frameCount() - lastClick_ >= ClickGap &&
             engine.world().find(menuPath(C::LevelLock, choice.level + 1))) {
