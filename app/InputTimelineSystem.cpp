@@ -1,5 +1,7 @@
 #include "app/InputTimelineSystem.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/VirtualInput.h"
@@ -9,8 +11,16 @@
 
 namespace salvo {
 
-InputTimelineSystem::InputTimelineSystem(Engine& engine, const InputTimeline& timeline)
-    : engine_(engine), pending_(timeline.events()) {}
+InputTimelineSystem::InputTimelineSystem(Engine& engine, const InputTimeline& timeline) : engine_(engine) {
+    const std::vector<TimelineEvent>& events = timeline.events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        (events[i].frame ? byFrame_ : byTime_).push_back({i, events[i]});
+    }
+    std::stable_sort(byFrame_.begin(), byFrame_.end(),
+                     [](const Placed& a, const Placed& b) { return *a.event.frame < *b.event.frame; });
+    std::stable_sort(byTime_.begin(), byTime_.end(),
+                     [](const Placed& a, const Placed& b) { return *a.event.time < *b.event.time; });
+}
 
 void InputTimelineSystem::sampleInput() {
     const Clock& clock = engine_.clock();
@@ -46,18 +56,22 @@ std::vector<TimelineEvent> InputTimelineSystem::collectDue(std::int64_t frame, d
     }
     buttonsToLift_.clear();
 
-    std::vector<TimelineEvent> due;
-    std::vector<TimelineEvent> later;
-    for (TimelineEvent& event : pending_) {
-        const bool isDue = event.frame ? *event.frame <= frame : *event.time <= time;
-        if (!isDue) {
-            later.push_back(std::move(event));
-            continue;
-        }
-        queueInput(event);
-        due.push_back(std::move(event));
+    // Due this frame: the fronts of both lists, taken in file order.
+    std::vector<Placed*> ready;
+    for (; nextByFrame_ < byFrame_.size() && *byFrame_[nextByFrame_].event.frame <= frame; ++nextByFrame_) {
+        ready.push_back(&byFrame_[nextByFrame_]);
     }
-    pending_ = std::move(later);
+    for (; nextByTime_ < byTime_.size() && *byTime_[nextByTime_].event.time <= time; ++nextByTime_) {
+        ready.push_back(&byTime_[nextByTime_]);
+    }
+    std::sort(ready.begin(), ready.end(),
+              [](const Placed* a, const Placed* b) { return a->place < b->place; });
+    std::vector<TimelineEvent> due;
+    due.reserve(ready.size());
+    for (Placed* placed : ready) {
+        queueInput(placed->event);
+        due.push_back(std::move(placed->event));
+    }
     return due;
 }
 

@@ -28,7 +28,7 @@ class InputTimelineSystem : public EngineSystem {
     void controlEvents() override;
 
     // Events not yet applied.
-    std::size_t pending() const { return pending_.size(); }
+    std::size_t pending() const { return (byFrame_.size() - nextByFrame_) + (byTime_.size() - nextByTime_); }
 
   private:
     std::vector<TimelineEvent> collectDue(std::int64_t frame, double time);
@@ -36,7 +36,17 @@ class InputTimelineSystem : public EngineSystem {
     void makeCall(const TimelineEvent& event);
 
     Engine& engine_;
-    std::vector<TimelineEvent> pending_;   // in file order
+    // The events by when they are due, each with its place in the file: frame numbers are known up front
+    // and scaled time never runs back, so a frame looks only at the front of each list (a long recorded
+    // timeline holds hundreds of thousands of events).
+    struct Placed {
+        std::size_t place = 0;
+        TimelineEvent event;
+    };
+    std::vector<Placed> byFrame_;
+    std::vector<Placed> byTime_;
+    std::size_t nextByFrame_ = 0;
+    std::size_t nextByTime_ = 0;
     std::vector<TimelineEvent> callsDue_;  // this frame's, until the control events
     // Taps ("press") go up on the frame after they went down.
     std::vector<Key> keysToLift_;

@@ -132,6 +132,25 @@ TEST_F(InputTimelineSystemTest, TimedEventsHappenOnTheFirstFrameThatReachesTheir
     EXPECT_EQ(traced, (std::vector<std::int64_t>{1, 3, 4}));
 }
 
+// Events due on one frame take effect in file order, whether they name a frame or a time and wherever they
+// stand in the file; a later frame's event listed first waits for its frame.
+TEST_F(InputTimelineSystemTest, EventsDueTogetherTakeEffectInFileOrder) {
+    const std::string mark =
+        R"("call": {"object": "Watcher", "component": "InputWatcher", "operation": "Mark",)";
+    play(R"({"events": [{"frame": 5, )" + mark + R"( "argument": 1}},
+                        {"time": 0.15, )" +
+             mark + R"( "argument": 2}},
+                        {"frame": 2, )" +
+             mark + R"( "argument": 3}},
+                        {"frame": 1, )" +
+             mark + R"( "argument": 4}},
+                        {"time": 0.05, )" +
+             mark + R"( "argument": 5}}]})",
+         6);
+    // Frame 1 ends at 0.1 s, frame 2 at 0.2 s.
+    EXPECT_EQ(marks, (std::vector<std::pair<std::int64_t, int>>{{1, 4}, {1, 5}, {2, 2}, {2, 3}, {5, 1}}));
+}
+
 // A scripted click lands where a click on a control does: on the first frame too, what it reaches has had
 // its first-frame hook, and the frame's updates see what the call did.
 TEST_F(InputTimelineSystemTest, ACallOnTheFirstFrameLandsAfterTheFirstFrameHooks) {
