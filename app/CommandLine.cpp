@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/AutoplayCommand.h"
 #include "app/BuildInfo.h"
 #include "app/CommandArguments.h"
 #include "app/PictureCommand.h"
@@ -20,13 +21,15 @@ constexpr const char* Usage =
     "  replay FILE      run a recorded run again and compare it frame by frame (play --record)\n"
     "  validate [FILE]  check the content folder's scenes and templates, or the files named\n"
     "  picture SCENE    run a scene headless to a moment and draw its agents top down (--at S --out FILE)\n"
+    "  autoplay         play levels from the main menu with a player of our own (--levels LIST, --all)\n"
     "Run 'salvo COMMAND --help' for a command's options, 'salvo --version' for the version.\n";
 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "salvo: name a command: play, window, replay, validate or picture (see salvo --help)\n";
+        err << "salvo: name a command: play, window, replay, validate, picture or autoplay (see salvo "
+               "--help)\n";
         return ExitBadArguments;
     }
     const std::string& command = args.front();
@@ -50,12 +53,15 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (command == "picture") {
         return runPicture(rest, out, err);
     }
+    if (command == "autoplay") {
+        return runAutoplay(rest, out, err);
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         out << Usage;
         return ExitOk;
     }
     err << "salvo: unknown command '" << command
-        << "': expected play, window, replay, validate or picture (see salvo --help)\n";
+        << "': expected play, window, replay, validate, picture or autoplay (see salvo --help)\n";
     return ExitBadArguments;
 }
 
