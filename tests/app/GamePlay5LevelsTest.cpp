@@ -230,6 +230,26 @@ TEST_F(GamePlay5LevelsTest, TheConvoyAmbushStartsItsLevelWithoutAClick) {
     expectNoErrorLine();
 }
 
+// The ambush zone lies at the boulevard's start, a street away from the bank: a player of another level
+// who walks onto it sets off no convoy, and so no second start of play.
+TEST_F(GamePlay5LevelsTest, TheConvoyAmbushWaitsForItsOwnLevelOnly) {
+    const Ref<GamePlay> play = load(BankLevel);
+    ASSERT_TRUE(play);
+    const ObjectRef zone = engine.world().find("Ambush Start");
+    ASSERT_TRUE(zone);
+    start(*play, BankLevel);
+    const ObjectRef player = engine.world().find("Player");
+    ASSERT_TRUE(player);
+    player->transform().setPosition(zone->transform().position());
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        engine.step();
+    }
+    EXPECT_FALSE(engine.world().find("Convoy Ambush"));
+    EXPECT_FALSE(play->Levels[ConvoyLevel]->activeSelf());
+    EXPECT_EQ(engine.clock().timeScale(), 1.0);
+    expectNoErrorLine();
+}
+
 TEST_F(GamePlay5LevelsTest, TheBankManagerFollowsThePlayerFromTheVaultToTheVanOnceTheBarricadeIsDown) {
     const Ref<GamePlay> play = load(BankLevel);
     ASSERT_TRUE(play);

@@ -19,6 +19,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/store/PreferenceStore.h"
+#include "engine/ui/Button.h"
 #include "game/GameSetup.h"
 #include "game/ai/AI.h"
 #include "game/combat/BarrierDestroyer.h"
@@ -265,6 +266,32 @@ TEST_F(LevelSetPiecesTest, TheConvoyAmbushOpensLevelFiveAndItsRocketStartsPlay) 
     // The level goes on as any other: its first guard comes in.
     frames(60 * 3);
     EXPECT_TRUE(find("Soldier 1"));
+}
+
+// Level 0 of each chapter of the missions opens with the intro cutscene and its two fades to black: its
+// first enemy comes only once the cutscene is over, not while the screen is dark.
+TEST_F(LevelSetPiecesTest, TheFirstLevelsEnemiesComeOnceItsIntroIsOver) {
+    struct FirstLevel {
+        const char* scene;
+        int mode;
+        int chapter;
+    };
+    for (const FirstLevel& row : {FirstLevel{"GamePlay_4", 2, 1}, FirstLevel{"GamePlay_5", 2, 2}}) {
+        SCOPED_TRACE(row.scene);
+        GameManager::Mode = row.mode;
+        GameManager::ChapterNo = row.chapter;
+        load(row.scene, 0);
+        ASSERT_TRUE(find("Helicopter")) << "the intro cutscene plays";
+        const ObjectRef start = find("Start Button");
+        ASSERT_TRUE(start);
+        ASSERT_TRUE(start->getComponent<Button>()->click());
+        const double started = engine.clock().time();
+        while (!find("Soldier 1") && engine.clock().time() < started + 30.0) {
+            engine.step();
+        }
+        ASSERT_TRUE(find("Soldier 1")) << "the first enemy comes";
+        EXPECT_FALSE(find("Helicopter")) << "the cutscene ended before it";
+    }
 }
 
 TEST_F(LevelSetPiecesTest, TheCompanionFollowsThePlayerOnceToldTo) {

@@ -94,6 +94,32 @@ TEST_P(WaveArenaLevelsTest, StartsFromItsObjectiveDialogAndIsLostByStandingStill
     EXPECT_EQ(engine.store().getInt("Cash", 0), 0);
 }
 
+// The very first play shows the tutorial in place of the touch controls; its button brings them back.
+TEST_F(WaveArenaLevelsTest, TheFirstPlaysTutorialGivesTheControlsBack) {
+    engine.store().setInt("SelectedLevel", 0);
+    ASSERT_TRUE(engine.scenes().loadSceneNow("GamePlay_1"));
+    const Ref<GamePlay> play = engine.world().findObjectOfType<GamePlay>();
+    ASSERT_TRUE(play);
+    engine.step();
+    const ObjectRef tutorial = play->Tutorial;
+    const ObjectRef controls = play->Panel;
+    ASSERT_TRUE(tutorial);
+    ASSERT_TRUE(controls);
+    const ObjectRef start = engine.world().find("Start Button");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(start->getComponent<Button>()->click());
+    engine.step();
+    ASSERT_TRUE(tutorial->activeSelf());
+    ASSERT_FALSE(controls->activeSelf());
+
+    const ObjectRef gotIt = engine.world().find("Got It");
+    ASSERT_TRUE(gotIt);
+    ASSERT_TRUE(gotIt->getComponent<Button>()->click());
+    engine.step();
+    EXPECT_FALSE(tutorial->activeSelf());
+    EXPECT_TRUE(controls->activeSelf());
+}
+
 std::vector<ArenaLevel> everyLevel() {
     std::vector<ArenaLevel> rows = {
         {"GamePlay_1", 0}, {"GamePlay_1", 6}, {"GamePlay_1", 7}, {"GamePlay_2", 1}, {"GamePlay_2", 4, true},
