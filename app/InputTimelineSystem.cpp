@@ -16,10 +16,13 @@ InputTimelineSystem::InputTimelineSystem(Engine& engine, const InputTimeline& ti
     for (std::size_t i = 0; i < events.size(); ++i) {
         (events[i].frame ? byFrame_ : byTime_).push_back({i, events[i]});
     }
-    std::stable_sort(byFrame_.begin(), byFrame_.end(),
-                     [](const Placed& a, const Placed& b) { return *a.event.frame < *b.event.frame; });
-    std::stable_sort(byTime_.begin(), byTime_.end(),
-                     [](const Placed& a, const Placed& b) { return *a.event.time < *b.event.time; });
+    // By when, then by place in the file (std::stable_sort is deprecated under clang with libstdc++ 12).
+    std::sort(byFrame_.begin(), byFrame_.end(), [](const Placed& a, const Placed& b) {
+        return *a.event.frame != *b.event.frame ? *a.event.frame < *b.event.frame : a.place < b.place;
+    });
+    std::sort(byTime_.begin(), byTime_.end(), [](const Placed& a, const Placed& b) {
+        return *a.event.time != *b.event.time ? *a.event.time < *b.event.time : a.place < b.place;
+    });
 }
 
 void InputTimelineSystem::sampleInput() {
