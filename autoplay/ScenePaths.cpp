@@ -11,23 +11,6 @@ namespace salvo {
 
 namespace {
 
-bool endsPath(const GameObject& object, std::string_view path) {
-    const GameObject* at = &object;
-    while (true) {
-        const std::size_t slash = path.rfind('/');
-        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (at == nullptr || at->name() != last) {
-            return false;
-        }
-        if (slash == std::string_view::npos) {
-            return true;
-        }
-        path = path.substr(0, slash);
-        const ObjectRef parent = at->parent();
-        at = parent ? parent.get() : nullptr;
-    }
-}
-
 ObjectRef search(const GameObject& object, std::string_view path, bool includeInactive) {
     if (!includeInactive && !object.activeSelf()) {
         return {};

@@ -640,10 +640,6 @@ void World::clearScene() {
     compact();
 }
 
-namespace {
-
-// Whether `o` ends the path "a/b/c": named "c", its parent "b", that one's parent "a". A path that starts
-// with "/" must begin at a root.
 bool endsPath(const GameObject& o, std::string_view path) {
     const GameObject* at = &o;
     while (true) {
@@ -662,8 +658,6 @@ bool endsPath(const GameObject& o, std::string_view path) {
         }
     }
 }
-
-}  // namespace
 
 ObjectRef World::find(std::string_view name) const {
     const bool isPath = name.find('/') != std::string_view::npos;

@@ -47,6 +47,10 @@ enum class Hook {
 
 std::string_view toString(Hook hook);
 
+// Whether the object ends the path "a/b/c": it is named "c", its parent "b", that one's parent "a". A path
+// that starts with "/" must begin at a root.
+bool endsPath(const GameObject& object, std::string_view path);
+
 class World {
   public:
     explicit World(EngineContext& engine);
