@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/content/ContentFile.h"
+#include "engine/core/VirtualInput.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/GameControls.h"
 
@@ -273,13 +274,16 @@ class TimelineChecker {
         } else if (kind == "axis") {
             event.kind = TimelineEvent::Kind::Axis;
             event.name = control(data["axis"], place, GameControls::Axes, "an axis name").value_or("");
+            // A stick runs from -1 to 1; the look's drag is a distance and may go far past it.
+            const double limit = GameControls::isDrag(event.name) ? double{VirtualInput::MaxAxis} : 1.0;
+            const std::string range = fmt::format("from {} to {}", -limit, limit);
             if (!data.contains("value")) {
-                error(pointer, "expected \"value\": the axis value, from -1 to 1");
+                error(pointer, "expected \"value\": the axis value, " + range);
                 return;
             }
             const Json& value = data["value"];
-            if (!value.is_number() || !(value.get<double>() >= -1.0 && value.get<double>() <= 1.0)) {
-                error(at(pointer, "value"), "expected a number from -1 to 1");
+            if (!value.is_number() || !(value.get<double>() >= -limit && value.get<double>() <= limit)) {
+                error(at(pointer, "value"), "expected a number " + range);
                 return;
             }
             event.value = value.get<float>();

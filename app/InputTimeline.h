@@ -22,7 +22,8 @@
 // What, exactly one of:
 //   "key": a key name (Escape, Delete, A, Num0 ..., any letter case), with an optional "action";
 //   "button": a button name, with an optional "action";
-//   "axis": an axis name, with "value", a number from -1 to 1;
+//   "axis": an axis name, with "value", a number from -1 to 1 (a stick), or from -1000 to 1000 for the
+//            look's drags, "Mouse X" and "Mouse Y" (the distance moved that frame);
 //            (buttons and axes are the game's declared controls, game/GameControls.h, in exact case)
 //   "call": {"object": name of an active object, or a path such as "Soldier 1/Head" (a "Head" whose parent
 //            is "Soldier 1"), "component": a registered type, "operation": one of its

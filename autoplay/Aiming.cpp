@@ -34,12 +34,14 @@ ViewAngles angleError(ViewAngles current, ViewAngles wanted) {
     return {wrapDegrees(wanted.yaw - current.yaw), wanted.pitch - current.pitch};
 }
 
-LookAxes lookToward(ViewAngles current, ViewAngles wanted, float sensitivity) {
-    if (!(sensitivity > 0.f)) {
+LookAxes lookToward(ViewAngles current, ViewAngles wanted, float sensitivity, float maxTurn) {
+    if (!(sensitivity > 0.f) || !(maxTurn > 0.f)) {
         return {};
     }
     const ViewAngles error = angleError(current, wanted);
-    return {std::clamp(error.yaw / sensitivity, -1.f, 1.f), std::clamp(error.pitch / sensitivity, -1.f, 1.f)};
+    const float limit = maxTurn / sensitivity;
+    return {std::clamp(error.yaw / sensitivity, -limit, limit),
+            std::clamp(error.pitch / sensitivity, -limit, limit)};
 }
 
 Vector3 leadPoint(Vector3 target, Vector3 velocity, float leadSeconds) {

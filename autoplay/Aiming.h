@@ -1,10 +1,10 @@
 #pragma once
 // How the autoplay player turns its view onto a point with the look axes, as a thumb on the look pad
 // would: it compares where the camera looks now with where it wants to look, and drags the pad as far as
-// one frame's turn allows. The look control turns the view by the axis value times the stored look
-// sensitivity, in degrees per frame, so the drag for an error of E degrees is E / sensitivity, held to
-// the pad's range of -1 to 1. A moving target is led by where it will be when the shot leaves: the look
-// lands on the next frame, and the round flies at once (the guns' shots are rays).
+// a thumb moves in one frame. The look control turns the view by the drag times the stored look
+// sensitivity, in degrees per frame, so the drag for an error of E degrees is E / sensitivity, held to a
+// thumb's fastest turn. A moving target is led by where it will be when the shot leaves: the look lands
+// on the next frame, and the round flies at once (the guns' shots are rays).
 
 #include "engine/math/Vector3.h"
 
@@ -16,7 +16,7 @@ struct ViewAngles {
     float pitch = 0.f;
 };
 
-// The look axes' values for one frame, each -1 to 1 (+X turns right, +Y looks up).
+// The look drags for one frame (+X turns right, +Y looks up).
 struct LookAxes {
     float x = 0.f;
     float y = 0.f;
@@ -28,8 +28,9 @@ float wrapDegrees(float degrees);
 ViewAngles anglesOf(Vector3 direction);
 // How far `wanted` lies from `current`, in degrees each way (yaw wrapped).
 ViewAngles angleError(ViewAngles current, ViewAngles wanted);
-// The drag that turns the view from `current` towards `wanted` this frame; no drag without sensitivity.
-LookAxes lookToward(ViewAngles current, ViewAngles wanted, float sensitivity);
+// The drag that turns the view from `current` towards `wanted` this frame by at most `maxTurn` degrees
+// each way; no drag without sensitivity.
+LookAxes lookToward(ViewAngles current, ViewAngles wanted, float sensitivity, float maxTurn);
 // Where to aim at a target seen at `target` moving at `velocity` (metres per second), `leadSeconds` ahead.
 Vector3 leadPoint(Vector3 target, Vector3 velocity, float leadSeconds);
 

@@ -1,5 +1,6 @@
 #include "autoplay/Hands.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/VirtualInput.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "game/GameControls.h"
 
 namespace salvo {
 
@@ -36,7 +38,9 @@ void Hands::beginFrame() {
 }
 
 void Hands::setAxis(std::string_view axis, float value) {
-    const float stepped = std::round(std::clamp(value, -1.f, 1.f) * AxisSteps) / AxisSteps;
+    // A stick tilts from -1 to 1; a drag (the look) goes as far as the thumb went.
+    const float limit = GameControls::isDrag(axis) ? VirtualInput::MaxAxis : 1.f;
+    const float stepped = std::round(std::clamp(value, -limit, limit) * AxisSteps) / AxisSteps;
     const auto known = axes_.find(axis);
     const float before = known == axes_.end() ? 0.f : known->second;
     if (stepped == before) {

@@ -57,6 +57,8 @@ constexpr int LowAmmo = 8;
 constexpr float GrenadeFrom = 7.f;
 constexpr float GrenadeTo = 16.f;
 constexpr float HurtHealth = 40.f;  // below this, take cover from the enemy in view
+// A thumb's fastest turn on the look pad, degrees a real second: half a turn in a third of a second.
+constexpr float ThumbTurnSpeed = 540.f;
 // How long things take, seconds.
 constexpr double ReloadWait = 2.5;
 constexpr double MeleeWait = 0.7;
@@ -187,6 +189,7 @@ bool LevelPilot::observe(Engine& engine) {
     sensitivity_ = engine.store().getFloat(StoredKeys::Sensitivity);
     now_ = engine.clock().time();
     step_ = engine.clock().deltaTime() > 0.0 ? engine.clock().deltaTime() : step_;
+    realStep_ = engine.clock().realDeltaTime() > 0.0 ? engine.clock().realDeltaTime() : realStep_;
     if (const Ref<PlayerHealth> health = player_->getComponent<PlayerHealth>()) {
         health_ = health->hitPoints;
     }
@@ -719,7 +722,9 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
 
     hands.setAxis(Controls::MoveX, moveX_);
     hands.setAxis(Controls::MoveY, moveY_);
-    const LookAxes look = wantedView_ ? lookToward(view_, *wantedView_, sensitivity_) : LookAxes{};
+    const LookAxes look = wantedView_ ? lookToward(view_, *wantedView_, sensitivity_,
+                                                   ThumbTurnSpeed * static_cast<float>(realStep_))
+                                      : LookAxes{};
     hands.setAxis(Controls::LookX, look.x);
     hands.setAxis(Controls::LookY, look.y);
     if (fire_) {

@@ -91,6 +91,7 @@ class LevelPilot {
     int enemiesInLevel_ = 0;
     double now_ = 0.0;
     double step_ = 1.0 / 60.0;
+    double realStep_ = 1.0 / 60.0;
     // The level's cast, looked up every CastRefresh frames: enemies, friends to collect, objective zones.
     std::vector<Ref<NpcAgent>> enemies_;
     std::vector<ObjectRef> friends_;

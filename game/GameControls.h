@@ -22,6 +22,9 @@ struct GameControls {
     // The movement stick's two axes, the look drag and the zoom wheel.
     static constexpr std::array<std::string_view, 5> Axes = {"Horizontal", "Mouse Scroll Wheel", "Mouse X",
                                                              "Mouse Y", "Vertical"};
+    // Of those, the look drag's: how far the finger went this frame, not a stick's -1 to 1.
+    static constexpr std::array<std::string_view, 2> Drags = {"Mouse X", "Mouse Y"};
+    static constexpr bool isDrag(std::string_view axis) { return axis == Drags[0] || axis == Drags[1]; }
 };
 
 }  // namespace salvo

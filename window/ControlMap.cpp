@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/VirtualInput.h"
 #include "game/GameControls.h"
 
 namespace salvo {
@@ -148,12 +149,20 @@ void ControlMapper::wheel(float notches) {
 
 std::vector<ControlChange> ControlMapper::takeFrame() {
     // Axis values from scratch: what is held, how far the mouse went, how far the wheel turned.
-    std::map<std::string, float, std::less<>> values;
+    // A drag (the look) is how far the mouse went, however far; held keys and the wheel make a stick's
+    // -1 to 1.
+    struct Value {
+        float sum = 0.f;
+        bool drag = false;
+    };
+    std::map<std::string, Value, std::less<>> values;
     for (const ControlBinding* binding : bindings_) {
         if (binding->kind == Kind::Button || binding->kind == Kind::Key) {
             continue;
         }
-        float& value = values[std::string(binding->control)];
+        Value& entry = values[std::string(binding->control)];
+        entry.drag = entry.drag || binding->kind == Kind::MouseAxis;
+        float& value = entry.sum;
         switch (binding->kind) {
             case Kind::KeyAxis:
                 if (held_.contains(binding->input)) {
@@ -175,7 +184,8 @@ std::vector<ControlChange> ControlMapper::takeFrame() {
     std::vector<ControlChange> out = std::move(changes_);
     changes_.clear();
     for (auto& [name, raw] : values) {
-        const float value = std::clamp(raw, -1.f, 1.f);
+        const float limit = raw.drag ? VirtualInput::MaxAxis : 1.f;
+        const float value = std::clamp(raw.sum, -limit, limit);
         const auto last = axes_.find(name);
         const float before = last != axes_.end() ? last->second : 0.f;
         if (value != before) {

@@ -51,7 +51,7 @@ struct ControlChange {
 
 class ControlMapper {
   public:
-    // Mouse motion of this many pixels in a frame is a full look axis (1).
+    // Mouse motion of this many pixels in a frame is one unit of the look axis (a degree at sensitivity 1).
     static constexpr float PixelsPerFullLook = 40.f;
 
     explicit ControlMapper(std::span<const ControlBinding> table = controlTable());

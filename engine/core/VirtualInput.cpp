@@ -17,7 +17,7 @@ void VirtualInput::setAxis(std::string_view axis, float value) {
     if (!std::isfinite(value)) {
         return;
     }
-    queued_.push_back({ChangeKind::Axis, std::string(axis), std::clamp(value, -1.f, 1.f)});
+    queued_.push_back({ChangeKind::Axis, std::string(axis), std::clamp(value, -MaxAxis, MaxAxis)});
 }
 
 void VirtualInput::beginFrame() {

@@ -97,6 +97,8 @@ TEST_F(InputTimelineTest, EachFaultIsOneLineWithItsPointer) {
          "in.json: /events/0: expected \"value\": the axis value, from -1 to 1"},
         {R"({"events": [{"frame": 1, "axis": "Vertical", "value": 1.5}]})",
          "in.json: /events/0/value: expected a number from -1 to 1"},
+        {R"({"events": [{"frame": 1, "axis": "Mouse X", "value": 1000.5}]})",
+         "in.json: /events/0/value: expected a number from -1000 to 1000"},
         {R"({"events": [{"frame": 1, "axis": "Vertical", "value": 0, "action": "hold"}]})",
          "in.json: /events/0/action: expected no action: only keys and buttons take one"},
         {R"({"events": [{"frame": 1, "key": "A", "value": 1}]})",
@@ -176,10 +178,10 @@ TEST_F(InputTimelineTest, ButtonsAndAxesAreTheGamesDeclaredControls) {
         {"frame": 1, "button": "Fire"}, {"frame": 1, "button": "Aim", "action": "hold"},
         {"frame": 2, "button": "ThrowGrenade"}, {"frame": 2, "button": "Fire1"},
         {"frame": 3, "axis": "Horizontal", "value": 1}, {"frame": 3, "axis": "Vertical", "value": -1},
-        {"frame": 3, "axis": "Mouse Scroll Wheel", "value": 0.5}
+        {"frame": 3, "axis": "Mouse Scroll Wheel", "value": 0.5}, {"frame": 4, "axis": "Mouse X", "value": 7.5}
     ]})");
     ASSERT_TRUE(known.timeline) << (known.errors.empty() ? "" : known.errors.front().text());
-    EXPECT_EQ(known.timeline->events().size(), 7u);
+    EXPECT_EQ(known.timeline->events().size(), 8u);
 
     const TimelineLoadResult unknown = parse(R"({"events": [
         {"frame": 1, "button": "Fier"}, {"frame": 1, "button": "fire"}, {"frame": 1, "button": "Horizontal"},

@@ -26,15 +26,16 @@ TEST(AimingTest, AnglesWrapAndPointWhereTheDirectionGoes) {
     EXPECT_NEAR(angleError({170.f, 0.f}, {-170.f, 0.f}).yaw, 20.f, 1e-4f);
 }
 
-TEST(AimingTest, TheDragIsTheErrorOverTheSensitivityHeldToThePad) {
-    const LookAxes small = lookToward({0.f, 0.f}, {1.f, -0.5f}, 2.f);
+TEST(AimingTest, TheDragIsTheErrorOverTheSensitivityHeldToAThumbsTurn) {
+    const LookAxes small = lookToward({0.f, 0.f}, {1.f, -0.5f}, 2.f, 8.f);
     EXPECT_FLOAT_EQ(small.x, 0.5f);
     EXPECT_FLOAT_EQ(small.y, -0.25f);
-    const LookAxes large = lookToward({0.f, 0.f}, {-90.f, 60.f}, 2.f);
-    EXPECT_FLOAT_EQ(large.x, -1.f);
-    EXPECT_FLOAT_EQ(large.y, 1.f);
+    // 8 degrees a frame at sensitivity 2 is a drag of 4, past a stick's full tilt.
+    const LookAxes large = lookToward({0.f, 0.f}, {-90.f, 60.f}, 2.f, 8.f);
+    EXPECT_FLOAT_EQ(large.x, -4.f);
+    EXPECT_FLOAT_EQ(large.y, 4.f);
     // A look that does not turn (an empty store's sensitivity) is not dragged at all.
-    const LookAxes none = lookToward({0.f, 0.f}, {30.f, 0.f}, 0.f);
+    const LookAxes none = lookToward({0.f, 0.f}, {30.f, 0.f}, 0.f, 8.f);
     EXPECT_EQ(none.x, 0.f);
     EXPECT_EQ(none.y, 0.f);
 }
@@ -58,7 +59,7 @@ float trackingError(bool lead) {
         const float t = static_cast<float>(frame) * Step;
         motion.observe(at(t), t);
         const Vector3 aim = lead ? leadPoint(at(t), motion.velocity(), Step) : at(t);
-        yaw += lookToward({yaw, 0.f}, anglesOf(aim), Sensitivity).x * Sensitivity;
+        yaw += lookToward({yaw, 0.f}, anglesOf(aim), Sensitivity, Sensitivity).x * Sensitivity;
         if (frame >= 120) {
             worst = std::max(worst, std::abs(angleError({yaw, 0.f}, anglesOf(at(t + Step))).yaw));
         }

@@ -55,11 +55,13 @@ TEST(VirtualInputTest, AxesDefaultToZeroKeepTheLastValueAndStayInRange) {
     EXPECT_EQ(input.axis("Horizontal"), 0.f);
     input.setAxis("Horizontal", 0.25f);
     input.setAxis("Horizontal", -0.5f);
-    input.setAxis("Vertical", 3.f);
+    input.setAxis("Mouse X", 12.5f);  // a fast swipe
+    input.setAxis("Mouse Y", -1e30f);
     EXPECT_EQ(input.axis("Horizontal"), 0.f);
     input.beginFrame();
     EXPECT_EQ(input.axis("Horizontal"), -0.5f);
-    EXPECT_EQ(input.axis("Vertical"), 1.f);
+    EXPECT_EQ(input.axis("Mouse X"), 12.5f);
+    EXPECT_EQ(input.axis("Mouse Y"), -VirtualInput::MaxAxis);
     input.setAxis("Horizontal", std::numeric_limits<float>::quiet_NaN());
     input.beginFrame();
     EXPECT_EQ(input.axis("Horizontal"), -0.5f);

@@ -81,6 +81,11 @@ TEST(ControlMap, MouseMotionAndWheelLastOneFrame) {
     mapper.wheel(50.f);
     EXPECT_EQ(lines(mapper.takeFrame()), (std::vector<std::string>{axis("Mouse Scroll Wheel", 1.f)}))
         << "clamped";
+    // The look is a drag: a fast flick is not capped at a stick's full tilt.
+    mapper.mouseMoved(ControlMapper::PixelsPerFullLook * 6.f, -ControlMapper::PixelsPerFullLook / 2.f);
+    EXPECT_EQ(lines(mapper.takeFrame()),
+              (std::vector<std::string>{axis("Mouse Scroll Wheel", 0.f), axis("Mouse X", 6.f),
+                                        axis("Mouse Y", 0.5f)}));
 }
 
 TEST(ControlMap, EveryRowDrivesADeclaredControlAndAnUndeclaredOneIsInactive) {
