@@ -10,7 +10,7 @@
 namespace salvo {
 
 AutoplayBot::AutoplayBot(Engine& engine, std::vector<LevelChoice> plan, std::uint32_t seed)
-    : engine_(engine), plan_(std::move(plan)), hands_(engine), level_(seed) {
+    : engine_(engine), plan_(std::move(plan)), hands_(engine), ears_(engine), level_(seed) {
     finished_ = plan_.empty();
 }
 
@@ -68,7 +68,7 @@ void AutoplayBot::sampleInput() {
         return;
     }
     if (screen_ == MenuScreen::Level && !busy) {
-        level_.frame(engine_, hands_);
+        level_.frame(engine_, hands_, ears_);
     } else {
         hands_.letGo();
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/Ears.h"
 #include "autoplay/Hands.h"
 #include "autoplay/LevelPilot.h"
 #include "autoplay/LevelPlan.h"
@@ -48,6 +49,7 @@ class AutoplayBot : public EngineSystem {
     std::vector<LevelChoice> plan_;
     std::size_t index_ = 0;
     Hands hands_;
+    Ears ears_;
     MenuPilot menu_;
     LevelPilot level_;
     MenuScreen screen_ = MenuScreen::MainMenu;

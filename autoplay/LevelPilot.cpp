@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "autoplay/Ears.h"
 #include "autoplay/Hands.h"
 #include "autoplay/MenuRoute.h"
 #include "autoplay/ObjectiveChoice.h"
@@ -70,6 +71,7 @@ constexpr double BreakSeconds = 12.0;
 constexpr double QuietBeforeBreaking = 30.0;
 constexpr double ZoneAgainSeconds = 20.0;
 constexpr double TurnAroundWait = 1.5;
+constexpr double ShotHeardSeconds = 0.5;  // a shot heard this recently is turned to
 constexpr double StrafeSeconds = 0.4;
 // Where friends and zones count as reached, metres across.
 constexpr float MeetDistance = 2.f;
@@ -289,6 +291,25 @@ std::vector<SeenEnemy> LevelPilot::look(Engine& engine) {
         lastSeenAny_ = now_;
     }
     return seen;
+}
+
+std::optional<Vector3> LevelPilot::shotHeard(Engine& engine, const Ears& ears, double seconds) const {
+    std::optional<Vector3> from;
+    for (const HeardSound& sound : ears.heardSince(now_ - seconds)) {
+        const Component* source = engine.world().component(sound.source);
+        if (source == nullptr) {
+            continue;
+        }
+        const bool enemy = std::any_of(enemies_.begin(), enemies_.end(), [&](const Ref<NpcAgent>& agent) {
+            return agent && source->gameObject().isSelfOrBelow(agent->gameObject());
+        });
+        const ViewAngles off = angleError(view_, anglesOf(sound.position - eye_));
+        const bool outOfView = std::abs(off.yaw) > HalfViewAcross || std::abs(off.pitch) > HalfViewUp;
+        if (enemy && outOfView) {
+            from = sound.position;  // the newest wins
+        }
+    }
+    return from;
 }
 
 void LevelPilot::lookAt(Vector3 point) {
@@ -572,7 +593,7 @@ void LevelPilot::fight(Engine& engine, Hands& hands, const SeenEnemy& target,
     }
 }
 
-void LevelPilot::frame(Engine& engine, Hands& hands) {
+void LevelPilot::frame(Engine& engine, Hands& hands, const Ears& ears) {
     ++frames_;
     moveX_ = moveY_ = 0.f;
     wantedView_.reset();
@@ -681,10 +702,13 @@ void LevelPilot::frame(Engine& engine, Hands& hands) {
             // Nothing to do but wait: look round for what comes.
             wantedView_ = ViewAngles{view_.yaw + 90.f, 0.f};
         }
-        // Hurt by someone out of view: turn round to find them.
-        if (now_ - lastHurt_ < 0.5 && now_ >= nextTurnAround_) {
+        // Shot at from out of view: turn to where the shot was heard, or round when none was (a blow,
+        // a blast).
+        const std::optional<Vector3> shot = shotHeard(engine, ears, ShotHeardSeconds);
+        const bool hurt = now_ - lastHurt_ < 0.5;
+        if ((hurt || shot) && now_ >= nextTurnAround_) {
             nextTurnAround_ = now_ + TurnAroundWait;
-            turnTo_ = ViewAngles{view_.yaw + 180.f, -15.f};
+            turnTo_ = shot ? anglesOf(*shot + Vector3::up() - eye_) : ViewAngles{view_.yaw + 180.f, -15.f};
         }
         if (turnTo_ && now_ < nextTurnAround_) {
             wantedView_ = turnTo_;

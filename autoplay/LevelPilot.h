@@ -3,7 +3,8 @@
 //
 // It sees what a person sees: the camera's pose, the HUD's ammunition, grenade and kill displays, how hurt
 // it is, and the characters and objective markers in view (an enemy counts as seen when it lies inside
-// the camera's field of view and a ray from the eye reaches it unblocked). It knows the map: it finds its
+// the camera's field of view and a ray from the eye reaches it unblocked). It hears where shots come from,
+// and turns to a shooter out of view. It knows the map: it finds its
 // way on the level's navigation mesh. Then it fights the most threatening enemy in view (turning onto it,
 // leading it, firing when the centre of the view is on it, aiming down the sights at range, reloading,
 // the knife up close, a grenade into a group, cover when hurt), or, with nobody in view, goes to what the
@@ -27,6 +28,7 @@
 
 namespace salvo {
 
+class Ears;
 class Engine;
 class Hands;
 class NpcAgent;
@@ -43,7 +45,7 @@ class LevelPilot {
 
     // A new level: what was known of the last one is forgotten.
     void reset();
-    void frame(Engine& engine, Hands& hands);
+    void frame(Engine& engine, Hands& hands, const Ears& ears);
 
   private:
     struct Known {
@@ -72,6 +74,8 @@ class LevelPilot {
     bool reachable(Engine& engine, Vector3 from, Vector3 to, Vector3* end = nullptr);
     void moveToward(Vector3 point);
     void lookAt(Vector3 point);
+    // Where the last shot heard from an enemy out of view came from, within the last `seconds`.
+    std::optional<Vector3> shotHeard(Engine& engine, const Ears& ears, double seconds) const;
 
     Random random_;
     std::int64_t frames_ = 0;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -44,6 +45,7 @@ Routine NPCAttack::Burst() {
             strike(*npc_);
         } else {
             shoot(*npc_);
+            sound();
             if (--bulletsLeft <= 0) {
                 startRoutine<&NPCAttack::Reload>();
                 co_return;
@@ -67,6 +69,19 @@ bool NPCAttack::targetValid(const NpcAgent& npc) const {
     const bool leanPoint = npc.walker && npc.target == npc.walker->leanPoint;
     const bool agent = npc.TargetAIComponent && npc.TargetAIComponent->enabled();
     return player || leanPoint || agent;
+}
+
+void NPCAttack::sound() {
+    if (fireSound.empty()) {
+        return;
+    }
+    if (const Ref<AudioSource> source = gameObject().getComponentInParent<AudioSource>()) {
+        source->playOneShot(fireSound);
+    } else if (!reportedSilent_) {
+        reportedSilent_ = true;
+        engine().log().error("NPCAttack on '" + gameObject().name() +
+                             "': no AudioSource to play the fire sound");
+    }
 }
 
 void NPCAttack::shoot(const NpcAgent& npc) {

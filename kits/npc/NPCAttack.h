@@ -6,8 +6,11 @@
 // hit takes the damage: a body part as the shooter's hit, another agent's damage handler with the shooter
 // as attacker, anything else (the player's hit points) through the "Damage" message on it and its
 // parents. A strike reaches the target only within meleeReach. An empty magazine starts a reload; no
-// attack starts while reloading or before the fire interval since the last shot has passed.
+// attack starts while reloading or before the fire interval since the last shot has passed. Each shot
+// sounds `fireSound` (when set) through the AudioSource on the agent or a parent, where the player hears
+// where it came from.
 
+#include "engine/audio/AudioClip.h"
 #include "engine/handle/Ref.h"
 #include "engine/math/Vector3.h"
 #include "engine/routine/Routine.h"
@@ -31,6 +34,7 @@ class NPCAttack : public Behaviour {
     bool melee = false;       // strikes instead of shots
     float meleeReach = 1.5f;  // metres from the agent to its target
     int hitMask = -1;         // layer bits; -1 is every layer
+    AudioClipRef fireSound;   // each shot's report; none is silent
 
     // State.
     bool reloading = false;
@@ -52,6 +56,7 @@ class NPCAttack : public Behaviour {
             .field("melee", &NPCAttack::melee)
             .field("meleeReach", &NPCAttack::meleeReach)
             .field("hitMask", &NPCAttack::hitMask)
+            .field("fireSound", &NPCAttack::fireSound)
             .field("reloading", &NPCAttack::reloading)
             .field("shotsFired", &NPCAttack::shotsFired)
             .operation<&NPCAttack::Fire>("Fire")
@@ -67,8 +72,10 @@ class NPCAttack : public Behaviour {
     void shoot(const NpcAgent& npc);
     void strike(const NpcAgent& npc);
     void deliver(GameObject& hitObject, Vector3 from) const;
+    void sound();
 
     Ref<NpcAgent> npc_;
+    bool reportedSilent_ = false;  // a fire sound without a source to play it is said once
 };
 
 }  // namespace salvo

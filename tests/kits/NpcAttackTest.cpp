@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -157,6 +161,35 @@ TEST_F(NpcAttackTest, AMeleeStrikeReachesOnlyANearTarget) {
     EXPECT_TRUE(attack->Fire());
     EXPECT_FLOAT_EQ(health->hitPoints, 90.f);
     EXPECT_EQ(attack->bulletsLeft, 30) << "strikes use no rounds";
+}
+
+// The player hears each shot from where the shooter stands; a shooter with nowhere to play it from is
+// one error line, not one a shot.
+TEST_F(NpcAttackTest, EachShotSoundsFromTheShooter) {
+    registerAudioTypes(engine.types());
+    AudioClips clips;
+    clips.add(AudioClip{"RifleShot", 0.3, ""});
+    auto backend = std::make_unique<HeadlessAudioBackend>(engine);
+    const HeadlessAudioBackend& heard = *backend;
+    engine.addSystem(std::make_unique<AudioSystem>(engine, std::move(clips), std::move(backend)));
+    attack->fireSound = AudioClipRef("RifleShot");
+    attack->burstSize = 2;
+    attack->fireInterval = 0.04f;  // the next shot on the next frame
+    EXPECT_TRUE(attack->Fire());
+    frames(3);
+    EXPECT_EQ(errors(), 1u) << "no source yet";
+
+    shooter->gameObject().transform().setPosition({3.f, 0.f, 0.f});
+    shooter->gameObject().addComponent<AudioSource>()->playOnAwake = false;
+    EXPECT_TRUE(attack->Fire());
+    frames(3);
+    ASSERT_EQ(heard.played().size(), 2u);
+    for (const AudioPlayback& shot : heard.played()) {
+        EXPECT_EQ(shot.clip, "RifleShot");
+        EXPECT_EQ(shot.object, "Shooter");
+        EXPECT_FLOAT_EQ(shot.position.x, 3.f);
+    }
+    EXPECT_EQ(errors(), 1u);
 }
 
 }  // namespace
