@@ -3,9 +3,8 @@
 // the armory into each level and back, on one core (the engine runs on one thread). The goal is a campaign
 // under 60 s. Beside it, the player's cost against the bare game work on one level, measured in the same
 // pass: the same frames run with the player's recorded input played back as an input timeline, which is
-// the game without the player's looking and thinking (the whole campaign's timeline is too long for that:
-// the timeline player walks every pending event each frame). Run with --benchmark_repetitions for the
-// spread.
+// the game without the player's looking and thinking (one level keeps a pass short). Run with
+// --benchmark_repetitions for the spread.
 //
 // Each pass also checks what the campaign left: every level completed, the open level index of every mode
 // and chapter at 9, the cash the levels paid less the prices of the guns bought, and those guns owned.
