@@ -73,30 +73,6 @@ void showProgress(std::ostream& err, std::size_t done, std::size_t total, const 
         << std::flush;
 }
 
-// A recording's header says how many frames to replay. The run was started for as many as the levels
-// might take and stopped when the player was done, so the header is set to the frames it really ran.
-bool setRecordedFrames(const std::filesystem::path& file, std::int64_t frames) {
-    std::string header;
-    std::string rest;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!std::getline(in, header)) {
-            return false;
-        }
-        std::ostringstream frameLines;
-        frameLines << in.rdbuf();
-        rest = frameLines.str();
-    }
-    Json parsed = Json::parse(header, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("frames")) {
-        return false;
-    }
-    parsed["frames"] = frames;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << parsed.dump() << '\n' << rest;
-    return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -245,7 +221,6 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     std::vector<LevelJourney> journeys;
     std::optional<std::string> fault;
     Json timeline;
-    std::int64_t framesRun = 0;
     bool taken = false;
     const auto take = [&] {
         if (!taken && bot != nullptr && tally != nullptr) {
@@ -285,7 +260,6 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
             shownIndex = bot->levelIndex();
             showProgress(err, shownIndex, options.plan.size(), options.plan[shownIndex]);
         }
-        framesRun = frame;
         if (bot != nullptr && (bot->finished() || frame >= session.frames)) {
             take();
             return false;
@@ -314,10 +288,6 @@ int runAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
         return ExitFailed;
     }
     bool written = true;
-    if (!options.record.empty() && ran == ExitOk && !setRecordedFrames(options.record, framesRun)) {
-        err << Command << ": could not finish the recording " << options.record.string() << '\n';
-        written = false;
-    }
     if (!timelineFile.empty()) {
         std::ofstream file(timelineFile, std::ios::binary | std::ios::trunc);
         file << timeline.dump() << '\n';

@@ -177,6 +177,7 @@ void ReplayWriter::frame(std::int64_t frame, FlatState state) {
     line += "]}\n";
     out_ << line;
     last_ = std::move(state);
+    lastFrame_ = frame;
 }
 
 bool ReplayWriter::close() {
@@ -189,6 +190,9 @@ bool ReplayWriter::close() {
     std::filesystem::path part = final_;
     part += ".part";
     {
+        if (header_ && lastFrame_) {
+            header_->frames = *lastFrame_;
+        }
         std::ofstream out(final_, std::ios::binary | std::ios::trunc);
         std::ifstream frames(part, std::ios::binary);
         out << (header_ ? header_->toJson().dump() : std::string("{}")) << '\n';

@@ -52,7 +52,9 @@ class ReplayWriter {
     // Null, with the reason in `problem`, when the file cannot be created.
     static std::optional<ReplayWriter> open(const std::filesystem::path& file, std::string& problem);
     // For a run whose input timeline is made while it runs (a person at the window): the frames go to
-    // FILE.part, and close() writes FILE with the header, its timeline as set last, then the frames.
+    // FILE.part, and close() writes FILE with the header, its timeline as set last, then the frames. Such
+    // a run may end before the frames it was started for (the window closed, the player done), so the
+    // header's frame count is the last frame written.
     static std::optional<ReplayWriter> openHeaderLast(const std::filesystem::path& file,
                                                       std::string& problem);
     // The first line, before any frame.
@@ -68,6 +70,7 @@ class ReplayWriter {
     explicit ReplayWriter(std::ofstream out) : out_(std::move(out)) {}
     std::ofstream out_;
     FlatState last_;  // the state of the last frame written
+    std::optional<std::int64_t> lastFrame_;
     // Header last: the file to write at the end, and the header kept until then.
     std::filesystem::path final_;
     std::optional<ReplayHeader> header_;

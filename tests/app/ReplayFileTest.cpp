@@ -74,5 +74,31 @@ TEST(ReplayFileTest, FramesHoldWhatChangedAndReadBackWhole) {
     }
 }
 
+// A run whose header is written last (a person at the window, the autoplay player) may stop before the
+// frames it was started for: the header says how far it went, so that a replay runs as far.
+TEST(ReplayFileTest, AHeaderWrittenLastCountsTheFramesWritten) {
+    TempDir dir;
+    std::string problem;
+    {
+        std::optional<ReplayWriter> writer = ReplayWriter::openHeaderLast(dir.file("run.replay"), problem);
+        ASSERT_TRUE(writer) << problem;
+        ReplayHeader header;
+        header.scene = "Demo";
+        header.frames = 1000;
+        header.step = 1.0 / 60.0;
+        writer->header(header);
+        for (std::int64_t frame = 0; frame <= 3; ++frame) {
+            writer->frame(frame, state({{"a", frame}}));
+        }
+        writer->setTimeline(Json::parse(R"({"events": []})"));
+        ASSERT_TRUE(writer->close());
+    }
+    std::optional<ReplayReader> reader = ReplayReader::open(dir.file("run.replay"), problem);
+    ASSERT_TRUE(reader) << problem;
+    EXPECT_EQ(reader->header().frames, 3);
+    EXPECT_EQ(reader->header().timeline.dump(), R"({"events":[]})");
+    EXPECT_EQ(lines(dir.file("run.replay")).size(), 5u);
+}
+
 }  // namespace
 }  // namespace salvo::testing
