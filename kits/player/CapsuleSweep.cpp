@@ -16,8 +16,18 @@ std::optional<RaycastHit> CapsuleSweep::cast(Vector3 feet, CapsuleShape shape, V
     std::optional<RaycastHit> closest;
     for (int i = 0; i <= gaps; ++i) {
         const float height = lowest + (highest - lowest) * static_cast<float>(i) / static_cast<float>(gaps);
-        const std::optional<RaycastHit> hit = physics_->sphereCast(
-            feet + Vector3::up() * height, r, direction, distance + Skin, mask_, TriggerHits::Ignore);
+        // Each sphere sets off a skin behind where it stands: a cast that starts touching a wall does not
+        // see it, and a push from something else can leave the capsule touching.
+        std::optional<RaycastHit> hit =
+            physics_->sphereCast(feet + Vector3::up() * height - direction * Skin, r, direction,
+                                 distance + 2.f * Skin, mask_, TriggerHits::Ignore);
+        // What it sets off from behind and moves away from is not in its way.
+        if (hit && Vector3::dot(hit->normal, direction) >= 0.f) {
+            hit.reset();
+        }
+        if (hit) {
+            hit->distance -= Skin;
+        }
         if (hit && (!closest || hit->distance < closest->distance)) {
             closest = hit;
         }

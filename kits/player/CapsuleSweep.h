@@ -28,7 +28,8 @@ class CapsuleSweep {
     CapsuleSweep(PhysicsSystem& physics, LayerMask mask) : physics_(&physics), mask_(mask) {}
 
     // The first thing the capsule standing on `feet` meets moving `distance` along the unit `direction`,
-    // leaving out its lowest `liftFrom` metres (the part that steps over low things).
+    // leaving out its lowest `liftFrom` metres (the part that steps over low things). A wall it already
+    // touches is met at distance 0 or less, never missed.
     std::optional<RaycastHit> cast(Vector3 feet, CapsuleShape shape, Vector3 direction, float distance,
                                    float liftFrom) const;
     // Moves the feet horizontally by `move`, sliding along what it meets (three tries); returns the new
