@@ -1,5 +1,6 @@
 #include "app/PlaySession.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -91,12 +92,15 @@ class FrameWatch {
         : options_(options), recording_(std::move(recording)), pending_(options.snapshots) {}
 
     bool frame(Engine& engine, std::int64_t frame, std::ostream& err) {
-        if (recording_ || !pending_.empty()) {
+        const auto due = [&](const SnapshotRequest& request) {
+            return frame == 0 ? request.seconds <= 0.0 : engine.clock().time() >= request.seconds;
+        };
+        // The whole world's state is taken only on a frame that needs it: a long run waiting for a late
+        // snapshot does not pay for one every frame.
+        if (recording_ || std::any_of(pending_.begin(), pending_.end(), due)) {
             Json snapshot = worldSnapshot(engine);
             std::erase_if(pending_, [&](const SnapshotRequest& request) {
-                const bool due =
-                    frame == 0 ? request.seconds <= 0.0 : engine.clock().time() >= request.seconds;
-                if (!due) {
+                if (!due(request)) {
                     return false;
                 }
                 std::ofstream out(request.file, std::ios::binary | std::ios::trunc);
