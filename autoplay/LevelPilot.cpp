@@ -65,12 +65,17 @@ constexpr double ReloadWait = 2.5;
 constexpr double MeleeWait = 0.7;
 constexpr double GrenadeWait = 4.0;
 constexpr double MemorySeconds = 4.0;  // an enemy gone from view is looked for where it was
+// A person takes about a quarter of a second to react to something coming into view; one lost from view
+// for less than a moment is still in mind.
+constexpr double ReactionSeconds = 0.25;
+constexpr double LostSightSeconds = 0.5;
 constexpr double CoverSeconds = 3.0;
 constexpr double GiveUpSeconds = 8.0;
 constexpr double BreakSeconds = 12.0;
 constexpr double QuietBeforeBreaking = 30.0;
 constexpr double ZoneAgainSeconds = 20.0;
 constexpr double TurnAroundWait = 1.5;
+constexpr double WayCheckSeconds = 0.5;   // how often the walk to the next corner is checked
 constexpr double ShotHeardSeconds = 0.5;  // a shot heard this recently is turned to
 constexpr double StrafeSeconds = 0.4;
 // Where friends and zones count as reached, metres across.
@@ -166,7 +171,7 @@ void LevelPilot::reset() {
     goal_.reset();
     cover_.reset();
     coverUntil_ = nextCoverLook_ = strafeUntil_ = nextReload_ = nextMelee_ = nextGrenade_ = nextTurnAround_ =
-        0.0;
+        nextWayCheck_ = 0.0;
     lastHurt_ = -100.0;
     lastSeenAny_ = -1.0;  // set when play starts
     healthBefore_ = 0.f;
@@ -284,9 +289,16 @@ std::vector<SeenEnemy> LevelPilot::look(Engine& engine) {
         }
         const std::uint64_t id = idOf(body.ref());
         Known& known = known_[id];
+        if (now_ - known.seenAt > LostSightSeconds) {
+            // Come into view: it takes a moment to see it is there.
+            known.noticedAt = now_ + ReactionSeconds;
+        }
         known.position = *point;
         known.seenAt = now_;
         known.motion.observe(*point, now_);
+        if (now_ < known.noticedAt) {
+            continue;
+        }
         seen.push_back({id, *point, distance, std::hypot(off.yaw, off.pitch)});
         lastSeenAny_ = now_;
     }
@@ -352,8 +364,13 @@ bool LevelPilot::walkTo(Engine& engine, Vector3 goal, bool faceTheWay) {
         return Vector3::distance(flat(goal), flat(feet_)) < NavRoute::CornerReach;
     }
     const bool newGoal = !routeGoal_ || Vector3::distance(*routeGoal_, goal) > 1.f;
-    // The mesh is made again when the level changes (a barricade opens): the walk is searched again.
-    if (newGoal || navigation->rebuildPending()) {
+    // The mesh is made again when the level changes (a barricade opens), and a fight or a push may have
+    // put a wall between the player and its next corner: the walk is searched again.
+    const bool offTheWay = now_ >= nextWayCheck_ && !route_.cornerInStraightWalk(*navigation->mesh(), feet_);
+    if (now_ >= nextWayCheck_) {
+        nextWayCheck_ = now_ + WayCheckSeconds;
+    }
+    if (newGoal || offTheWay || navigation->rebuildPending()) {
         routeGoal_ = goal;
         stuck_.restart();
         if (!route_.plan(*navigation->mesh(), feet_, goal)) {

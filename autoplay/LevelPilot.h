@@ -50,7 +50,8 @@ class LevelPilot {
   private:
     struct Known {
         Vector3 position;
-        double seenAt = 0.0;
+        double seenAt = -100.0;
+        double noticedAt = 0.0;  // when a person would take in that it is there
         MotionEstimate motion;
     };
     struct Goal {
@@ -125,6 +126,7 @@ class LevelPilot {
     double nextMelee_ = 0.0;
     double nextGrenade_ = 0.0;
     double nextTurnAround_ = 0.0;
+    double nextWayCheck_ = 0.0;
     std::optional<ViewAngles> turnTo_;  // the view turned round after a hit from out of view
     double lastHurt_ = -100.0;
     double lastSeenAny_ = -1.0;

@@ -73,4 +73,13 @@ std::optional<Vector3> NavRoute::nextCorner(Vector3 position) {
     return std::nullopt;
 }
 
+bool NavRoute::cornerInStraightWalk(const NavMesh& mesh, Vector3 position) const {
+    if (!active()) {
+        return true;
+    }
+    const std::optional<NavPoint> start = mesh.nearest(position, SnapExtents);
+    // Off the mesh (in the air, say) there is nothing to tell.
+    return !start || mesh.straightWalk(*start, corners_[next_]);
+}
+
 }  // namespace salvo

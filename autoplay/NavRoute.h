@@ -36,6 +36,10 @@ class NavRoute {
     bool active() const { return next_ < corners_.size(); }
     // The corner to walk at, after dropping those already reached from `position`.
     std::optional<Vector3> nextCorner(Vector3 position);
+    // Whether the corner to walk at lies in a straight walk across the mesh from `position`. A player
+    // pulled off its walk (a fight, a push) may have a wall between it and the corner: the walk is to be
+    // searched again from where it stands.
+    bool cornerInStraightWalk(const NavMesh& mesh, Vector3 position) const;
     Vector3 end() const { return end_; }
     bool reachesGoal() const { return !partial_; }
     const std::vector<Vector3>& corners() const { return corners_; }

@@ -140,4 +140,20 @@ bool NavMesh::isValid(dtPolyRef polygon) const {
     return polygon != 0 && query_->isValidPolyRef(polygon, &filter_);
 }
 
+bool NavMesh::straightWalk(const NavPoint& from, Vector3 to) const {
+    constexpr int MaxCrossed = 256;
+    std::array<dtPolyRef, MaxCrossed> crossed{};
+    int count = 0;
+    float hitAt = 0.f;
+    float normal[3] = {};
+    const float a[3] = {from.position.x, from.position.y, from.position.z};
+    const float b[3] = {to.x, to.y, to.z};
+    if (from.polygon == 0 || dtStatusFailed(query_->raycast(from.polygon, a, b, &filter_, &hitAt, normal,
+                                                            crossed.data(), &count, MaxCrossed))) {
+        return false;
+    }
+    // Detour gives FLT_MAX for a ray that reaches its end.
+    return hitAt > 1.f || count >= MaxCrossed;
+}
+
 }  // namespace salvo

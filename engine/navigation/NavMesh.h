@@ -57,6 +57,10 @@ class NavMesh {
     // Length of the straightened path from `from` to `to` through the polygons.
     std::optional<float> pathLength(Vector3 from, Vector3 to, std::span<const dtPolyRef> polygons) const;
     bool isValid(dtPolyRef polygon) const;
+    // Whether a straight walk along the mesh from `from` reaches the point above or below `to` without
+    // leaving the mesh (Detour's ray across the polygons; a ray longer than 256 polygons counts as
+    // reaching).
+    bool straightWalk(const NavPoint& from, Vector3 to) const;
 
   private:
     NavMesh() = default;

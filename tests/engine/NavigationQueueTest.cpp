@@ -376,5 +376,18 @@ TEST_F(NavigationTest, ALongFrameWalksAgentsNoMoreThanAFifthOfASecond) {
     EXPECT_LE(Vector3::distance(agent.transform().position(), after), 3.5f / 60.f + 0.01f);
 }
 
+// A straight walk across the mesh: past the pillar's side it reaches, through the pillar it does not.
+TEST_F(NavigationTest, AStraightWalkReachesOnlyWhatNothingStandsBetween) {
+    floorWithPillar();
+    ASSERT_TRUE(nav->rebuild());
+    const NavMesh& mesh = *nav->mesh();
+    const std::optional<NavPoint> west = mesh.nearest(West, {1.f, 2.f, 1.f});
+    ASSERT_TRUE(west);
+    EXPECT_FALSE(mesh.straightWalk(*west, East)) << "the pillar stands between";
+    EXPECT_TRUE(mesh.straightWalk(*west, {2.f, 0.f, 8.f})) << "past its corner";
+    EXPECT_TRUE(mesh.straightWalk(*west, {-7.f, 0.f, -6.f}));
+    EXPECT_FALSE(mesh.straightWalk(*west, Island)) << "off the floor's edge";
+}
+
 }  // namespace
 }  // namespace salvo::testing
