@@ -662,36 +662,31 @@ bool endsPath(const GameObject& o, std::string_view path) {
 ObjectRef World::find(std::string_view name) const {
     const bool isPath = name.find('/') != std::string_view::npos;
     ObjectRef found;
-    forEachActive([&](const GameObject& o) {
-        if (isPath ? endsPath(o, name) : o.name() == name) {
-            found = o.ref();
-            return true;
-        }
-        return false;
-    });
+    forEachActiveMatching([&](const GameObject& o) { return isPath ? endsPath(o, name) : o.name() == name; },
+                          [&](const GameObject& o) {
+                              found = o.ref();
+                              return true;
+                          });
     return found;
 }
 
 ObjectRef World::findWithTag(std::string_view tag) const {
     ObjectRef found;
-    forEachActive([&](const GameObject& o) {
-        if (o.tag() == tag) {
-            found = o.ref();
-            return true;
-        }
-        return false;
-    });
+    forEachActiveMatching([&](const GameObject& o) { return o.tag() == tag; },
+                          [&](const GameObject& o) {
+                              found = o.ref();
+                              return true;
+                          });
     return found;
 }
 
 List<ObjectRef> World::findAllWithTag(std::string_view tag) const {
     List<ObjectRef> found;
-    forEachActive([&](const GameObject& o) {
-        if (o.tag() == tag) {
-            found.push_back(o.ref());
-        }
-        return false;
-    });
+    forEachActiveMatching([&](const GameObject& o) { return o.tag() == tag; },
+                          [&](const GameObject& o) {
+                              found.push_back(o.ref());
+                              return false;
+                          });
     return found;
 }
 

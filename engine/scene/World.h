@@ -144,6 +144,10 @@ class World {
 
     template <class Fn>
     void forEachActive(Fn&& fn) const;
+    // The same for the objects that `match` takes, tested first: a lookup by name or tag does not walk
+    // every object's parents to see whether it is active.
+    template <class Match, class Fn>
+    void forEachActiveMatching(Match&& match, Fn&& fn) const;
     template <class Call>
     void runFrameHook(HookList& list, FrameHook bit, Hook hook, Call&& call);
 
@@ -169,6 +173,18 @@ void World::forEachActive(Fn&& fn) const {
     for (ObjectId id : order_) {
         const GameObject* o = object(id);
         if (o != nullptr && o->activeInHierarchy()) {
+            if (fn(*o)) {
+                return;
+            }
+        }
+    }
+}
+
+template <class Match, class Fn>
+void World::forEachActiveMatching(Match&& match, Fn&& fn) const {
+    for (ObjectId id : order_) {
+        const GameObject* o = object(id);
+        if (o != nullptr && match(*o) && o->activeInHierarchy()) {
             if (fn(*o)) {
                 return;
             }
