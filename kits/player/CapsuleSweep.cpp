@@ -4,8 +4,26 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
 
 namespace salvo {
+
+bool CapsuleSweep::standsIn(Vector3 feet, CapsuleShape shape, const GameObject& body) const {
+    const float r = shape.radius;
+    const float highest = std::max(r, shape.height - r);
+    const int gaps = std::max(1, static_cast<int>(std::ceil((highest - r) / r)));
+    for (int i = 0; i <= gaps; ++i) {
+        const float height = r + (highest - r) * static_cast<float>(i) / static_cast<float>(gaps);
+        for (const Ref<Component>& collider :
+             physics_->overlapSphere(feet + Vector3::up() * height, r, mask_)) {
+            if (collider && collider->gameObject().isSelfOrBelow(body)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 std::optional<RaycastHit> CapsuleSweep::cast(Vector3 feet, CapsuleShape shape, Vector3 direction,
                                              float distance, float liftFrom) const {
@@ -18,15 +36,29 @@ std::optional<RaycastHit> CapsuleSweep::cast(Vector3 feet, CapsuleShape shape, V
         const float height = lowest + (highest - lowest) * static_cast<float>(i) / static_cast<float>(gaps);
         // Each sphere sets off a skin behind where it stands: a cast that starts touching a wall does not
         // see it, and a push from something else can leave the capsule touching.
-        std::optional<RaycastHit> hit =
-            physics_->sphereCast(feet + Vector3::up() * height - direction * Skin, r, direction,
-                                 distance + 2.f * Skin, mask_, TriggerHits::Ignore);
+        Vector3 origin = feet + Vector3::up() * height - direction * Skin;
+        float travelled = 0.f;
+        float left = distance + 2.f * Skin;
+        std::optional<RaycastHit> hit;
+        for (int pass = 0; pass < MaxPassThrough && left > 0.f; ++pass) {
+            hit = physics_->sphereCast(origin, r, direction, left, mask_, TriggerHits::Ignore);
+            // A character already standing in the capsule (a companion at its heels) is walked out of,
+            // not pinned against: the sphere goes on from inside it, where it is no longer met.
+            if (!hit || !hit->rigidbody || !standsIn(feet, shape, hit->rigidbody->gameObject())) {
+                break;
+            }
+            const float on = hit->distance + PassThroughStep;
+            origin += direction * on;
+            travelled += on;
+            left -= on;
+            hit.reset();
+        }
         // What it sets off from behind and moves away from is not in its way.
         if (hit && Vector3::dot(hit->normal, direction) >= 0.f) {
             hit.reset();
         }
         if (hit) {
-            hit->distance -= Skin;
+            hit->distance += travelled - Skin;
         }
         if (hit && (!closest || hit->distance < closest->distance)) {
             closest = hit;

@@ -13,6 +13,7 @@
 
 namespace salvo {
 
+class GameObject;
 class PhysicsSystem;
 
 struct CapsuleShape {
@@ -40,6 +41,14 @@ class CapsuleSweep {
     std::optional<RaycastHit> ground(Vector3 feet, CapsuleShape shape, float above, float below) const;
 
   private:
+    // How many bodies standing in the capsule one sphere passes through, and how far past where it met
+    // one it goes on from, metres.
+    static constexpr int MaxPassThrough = 3;
+    static constexpr float PassThroughStep = 0.01f;
+
+    // Whether any collider of `body` overlaps the capsule standing on `feet`.
+    bool standsIn(Vector3 feet, CapsuleShape shape, const GameObject& body) const;
+
     PhysicsSystem* physics_;
     LayerMask mask_;
 };

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Rigidbody.h"
 #include "kits/player/CapsuleSweep.h"
 #include "tests/kits/KitTestSupport.h"
 
@@ -65,6 +67,34 @@ TEST_F(CapsuleSweepTest, AWallTouchedBehindDoesNotHoldItBack) {
         EXPECT_FALSE(blocked) << degrees;
         EXPECT_NEAR(Vector3::distance(feet, start + move), 0.f, 1e-4f) << degrees;
     }
+}
+
+// A character that has walked into the capsule (a companion following close) does not pin it: with the
+// wall on one side and the character in it, the capsule still slides along the wall, through where the
+// character stands, and stops at the wall beyond it.
+TEST_F(CapsuleSweepTest, ABodyStandingInTheCapsuleDoesNotPinItToAWall) {
+    const CapsuleShape shape;
+    const CapsuleSweep sweep(*physics, AllLayers);
+    ObjectRef end = world.createObject("End Wall");
+    end->transform().setPosition({2.f, 1.f, -2.f});
+    end->addComponent<BoxCollider>()->setSize({0.2f, 2.f, 2.f});  // its near face at x = 1.9
+    const Vector3 start{0.f, 0.01f, -3.f + shape.radius + 0.01f};
+    ObjectRef companion = world.createObject("Companion");
+    companion->transform().setPosition(start + Vector3{0.33f, 0.1f, 0.22f});  // ahead, in the capsule
+    const Ref<CapsuleCollider> body = companion->addComponent<CapsuleCollider>();
+    body->setRadius(0.2f);
+    body->setHeight(1.f);
+    body->setCenter({0.f, 0.5f, 0.f});
+    companion->addComponent<Rigidbody>()->isKinematic = true;
+    frames(1);
+    Vector3 feet = start;
+    for (int frame = 0; frame < 100; ++frame) {
+        bool blocked = false;
+        // Into the wall: what is left (1.3 m a second) slides along it.
+        feet = sweep.slide(feet, shape, Vector3{0.44f, 0.f, -0.9f} * 0.05f, 0.3f, blocked);
+    }
+    EXPECT_NEAR(feet.x, 1.9f - shape.radius, 0.03f) << "slid along the wall to the end wall";
+    EXPECT_GE(feet.z, -3.f + shape.radius - 0.005f) << "and not into the wall";
 }
 
 }  // namespace
