@@ -372,7 +372,11 @@ bool LevelPilot::walkTo(Engine& engine, Vector3 goal, bool faceTheWay) {
     }
     if (newGoal || offTheWay || navigation->rebuildPending()) {
         routeGoal_ = goal;
-        stuck_.restart();
+        // A walk searched again for the same goal keeps its watch: held up where it stands, it still
+        // gets unstuck.
+        if (newGoal) {
+            stuck_.restart();
+        }
         if (!route_.plan(*navigation->mesh(), feet_, goal)) {
             route_.clear();
         }
