@@ -41,6 +41,7 @@ class HookList {
             if (entry.order > passAt_ && entry.order < passEnd_) {
                 late_.push_back(entry);
                 std::push_heap(late_.begin(), late_.end(), madeAfter);
+                steady_ = false;
             } else {
                 added_.push_back(entry);
             }
@@ -57,6 +58,7 @@ class HookList {
     void remove(std::uint64_t order) {
         if (inPass_) {
             removedInPass_.push_back(order);
+            steady_ = false;
             return;
         }
         settle();
@@ -69,24 +71,32 @@ class HookList {
     void run(std::uint64_t end, Visit&& visit) {
         settle();
         inPass_ = true;
+        steady_ = true;
         passAt_ = 0;
         passEnd_ = end;
         std::size_t read = 0;
         std::size_t write = 0;
         const std::size_t count = entries_.size();
+        Entry* const entries = entries_.data();
         for (;;) {
             // The common case: nothing came in ahead of the pass and nothing was destroyed during it. The
             // list is not reallocated while the pass runs (what comes in goes to added_ or late_), and an
-            // entry is written back only once an earlier one has been dropped.
-            while (late_.empty() && removedInPass_.empty() && read < count) {
-                const Entry entry = entries_[read++];
-                if (entry.behaviour == nullptr) {
+            // entry is written back only once an earlier one has been dropped. The behaviour a few turns
+            // ahead is asked for early: a crowd of behaviours does not fit the caches, and a hook call is
+            // too short for the processor to see that far ahead by itself.
+            while (steady_ && read < count) {
+                const Entry entry = entries[read];
+                if (read + FetchAhead < count) {
+                    fetch(entries[read + FetchAhead].behaviour);
+                }
+                ++read;
+                if (entry.behaviour == nullptr) [[unlikely]] {
                     continue;
                 }
                 passAt_ = entry.order;
-                if (visit(entry)) {
-                    if (write != read - 1) {
-                        entries_[write] = entry;
+                if (visit(entry)) [[likely]] {
+                    if (write != read - 1) [[unlikely]] {
+                        entries[write] = entry;
                     }
                     ++write;
                 }
@@ -102,6 +112,7 @@ class HookList {
             } else {
                 break;
             }
+            steady_ = late_.empty() && removedInPass_.empty();
             if (entry.behaviour == nullptr || removedDuringPass(entry.order)) {
                 continue;
             }
@@ -133,6 +144,16 @@ class HookList {
     std::size_t size() const { return entries_.size() + added_.size() + late_.size(); }
 
   private:
+    // How many entries ahead of the one called a pass asks for the behaviour's memory: enough calls to
+    // cover a wait on memory, few enough that what is asked for is still there when its turn comes.
+    static constexpr std::size_t FetchAhead = 8;
+    // The first two cache lines of the behaviour: its own fields and the first ones its type adds.
+    static void fetch(const Behaviour* behaviour) {
+        const auto* bytes = reinterpret_cast<const char*>(behaviour);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+    }
+
     static bool madeBefore(const Entry& a, const Entry& b) { return a.order < b.order; }
     static bool madeAfter(const Entry& a, const Entry& b) { return a.order > b.order; }
 
@@ -179,6 +200,7 @@ class HookList {
     // deferred to the end of the frame, but for a scene cleared from a hook).
     std::vector<std::uint64_t> removedInPass_;
     bool inPass_ = false;
+    bool steady_ = true;  // in a pass: nothing has come in ahead of it and nothing was destroyed during it
     std::uint64_t passAt_ = 0;
     std::uint64_t passEnd_ = 0;
 };
