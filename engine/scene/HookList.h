@@ -146,7 +146,7 @@ class HookList {
   private:
     // How many entries ahead of the one called a pass asks for the behaviour's memory: enough calls to
     // cover a wait on memory, few enough that what is asked for is still there when its turn comes.
-    static constexpr std::size_t FetchAhead = 8;
+    static constexpr std::size_t FetchAhead = 16;
     // The first two cache lines of the behaviour: its own fields and the first ones its type adds.
     static void fetch(const Behaviour* behaviour) {
         const auto* bytes = reinterpret_cast<const char*>(behaviour);
