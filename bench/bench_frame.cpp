@@ -1,7 +1,7 @@
 // What the frame loop itself costs: an empty frame; a frame of a level of 10,000 idle objects (each a
 // static box collider and a behaviour with no per-frame hook), beyond the empty one; and the update and
 // late-update passes of many behaviours next to the floor they are measured against, the same number of
-// pairs of plain virtual calls.
+// pairs of plain virtual calls (on small objects, and on objects of the behaviours' own size).
 
 #include <benchmark/benchmark.h>
 
