@@ -1,10 +1,12 @@
 // What the frame loop itself costs: an empty frame; a frame of a level of 10,000 idle objects (each a
 // static box collider and a behaviour with no per-frame hook), beyond the empty one; and the update and
 // late-update passes of many behaviours next to the floor they are measured against, the same number of
-// pairs of plain virtual calls.
+// pairs of plain virtual calls (on small objects, and on objects of the behaviours' own size).
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -161,13 +163,37 @@ class Tally : public Hooked {
     std::int64_t late = 0;
 };
 
-void BM_TwoVirtualCalls(benchmark::State& state) {
+// The same two objects grown to the size of the behaviours above, their fields last as a behaviour's are:
+// a pass over many of them reads as much memory per object as the behaviours' passes must. (The plain
+// ones are a quarter of that size; past the caches the two floors part.)
+class SizedTicks : public Hooked {
+  public:
+    void first() override { ++frames; }
+    void second() override { angle += 0.5f; }
+    std::array<std::byte, sizeof(Behaviour) - sizeof(Hooked)> base{};
+    std::int64_t frames = 0;
+    float angle = 0.f;
+};
+
+class SizedTally : public Hooked {
+  public:
+    void first() override { ++frames; }
+    void second() override { ++late; }
+    std::array<std::byte, sizeof(Behaviour) - sizeof(Hooked)> base{};
+    std::int64_t frames = 0;
+    std::int64_t late = 0;
+};
+
+static_assert(sizeof(SizedTicks) == sizeof(Spinner) && sizeof(SizedTally) == sizeof(Counter));
+
+template <class First, class Second>
+void twoVirtualCalls(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     std::vector<std::unique_ptr<Hooked>> objects;
     objects.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        objects.push_back(i % 2 == 0 ? std::unique_ptr<Hooked>(std::make_unique<Ticks>())
-                                     : std::unique_ptr<Hooked>(std::make_unique<Tally>()));
+        objects.push_back(i % 2 == 0 ? std::unique_ptr<Hooked>(std::make_unique<First>())
+                                     : std::unique_ptr<Hooked>(std::make_unique<Second>()));
     }
     for (auto _ : state) {
         for (const auto& object : objects) {
@@ -184,6 +210,15 @@ void BM_TwoVirtualCalls(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
+
+void BM_TwoVirtualCalls(benchmark::State& state) {
+    twoVirtualCalls<Ticks, Tally>(state);
+}
 BENCHMARK(BM_TwoVirtualCalls)->ArgName("objects")->Arg(1'000)->Arg(10'000)->Arg(100'000);
+
+void BM_TwoVirtualCallsOfBehaviourSize(benchmark::State& state) {
+    twoVirtualCalls<SizedTicks, SizedTally>(state);
+}
+BENCHMARK(BM_TwoVirtualCallsOfBehaviourSize)->ArgName("objects")->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
 }  // namespace salvo::bench

@@ -44,10 +44,13 @@ RoutineHandle Behaviour::startRoutine(Routine routine, std::string name) {
                                            owner != nullptr ? owner->name() : std::string("?")));
         return {};
     }
-    std::erase_if(routines_, [this](RoutineHandle h) { return !engine().routines().running(h); });
     RoutineScheduler& scheduler = engine().routines();
+    if (!routines_) {
+        routines_ = std::make_unique<std::vector<RoutineHandle>>();
+    }
+    std::erase_if(*routines_, [&scheduler](RoutineHandle h) { return !scheduler.running(h); });
     const RoutineHandle handle = scheduler.adopt(id(), std::move(routine), std::move(name));
-    routines_.push_back(handle);
+    routines_->push_back(handle);
     scheduler.runFirstStep(handle);
     return handle;
 }
@@ -67,7 +70,7 @@ RoutineHandle Behaviour::startRoutine(std::string_view operation, const Value& a
 }
 
 void Behaviour::stopRoutine(RoutineHandle handle) {
-    if (std::find(routines_.begin(), routines_.end(), handle) == routines_.end()) {
+    if (!routines_ || std::find(routines_->begin(), routines_->end(), handle) == routines_->end()) {
         return;  // not one of ours
     }
     engine().routines().stop(handle);
@@ -77,9 +80,12 @@ void Behaviour::stopAllRoutines() {
     if (!placed()) {
         return;
     }
+    if (!routines_) {
+        return;
+    }
     // Stopping may run destructors that start or stop other routines: take the list first.
-    const std::vector<RoutineHandle> running = std::move(routines_);
-    routines_.clear();
+    const std::vector<RoutineHandle> running = std::move(*routines_);
+    routines_->clear();
     for (RoutineHandle handle : running) {
         engine().routines().stop(handle);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -83,13 +84,16 @@ class Behaviour : public Component {
     // The described name of the operation with that key; "routine" when the type does not describe it.
     std::string operationName(const void* key) const;
 
+    // Kept small: a frame pass reads each listed behaviour, and the less of it there is besides what its
+    // type adds, the fewer cache lines a pass over a crowd of them waits for.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;        // onEnable ran and onDisable is still owed
-    unsigned listed_ = 0;      // the frame hooks whose lists hold it (FrameHook bits)
+    std::uint8_t listed_ = 0;  // the frame hooks whose lists hold it (FrameHook bits)
     std::uint64_t order_ = 0;  // creation order in its world: the order hooks run in
-    std::vector<RoutineHandle> routines_;
+    // The routines it started, in start order; made with its first routine (most behaviours have none).
+    std::unique_ptr<std::vector<RoutineHandle>> routines_;
 };
 
 // The per-frame hooks that T overrides: the world lists a behaviour only for those. A member function

@@ -355,12 +355,13 @@ void World::enable(Behaviour& behaviour) {
 void World::listFrameHooks(Behaviour& behaviour) {
     const unsigned missing = behaviour.typeInfo().frameHooks() & ~behaviour.listed_;
     if ((missing & UpdateHook) != 0) {
-        updates_.add({behaviour.order_, behaviour.id(), &behaviour});
+        updates_.add({behaviour.order_, &behaviour});
     }
     if ((missing & LateUpdateHook) != 0) {
-        lateUpdates_.add({behaviour.order_, behaviour.id(), &behaviour});
+        lateUpdates_.add({behaviour.order_, &behaviour});
     }
-    behaviour.listed_ |= missing & (UpdateHook | LateUpdateHook);
+    behaviour.listed_ =
+        static_cast<std::uint8_t>(behaviour.listed_ | (missing & (UpdateHook | LateUpdateHook)));
 }
 
 void World::disable(Behaviour& behaviour) {
@@ -455,16 +456,14 @@ void World::runStarts() {
 }
 
 // Behaviours made during the pass wait for the next frame: they have not had their first-frame hook (and
-// are listed only once they have). An entry's behaviour is reached only after its id is found live.
+// are listed only once they have). A listed behaviour exists: one is taken off its lists as it is
+// destroyed (releaseComponent).
 template <class Call>
 void World::runFrameHook(HookList& list, FrameHook bit, Hook hook, Call&& call) {
     list.run(nextBehaviourOrder_, [&](const HookList::Entry& entry) {
-        if (!components_.contains(entry.id)) {
-            return false;
-        }
         Behaviour& behaviour = *entry.behaviour;
         if (!behaviour.live_) [[unlikely]] {
-            behaviour.listed_ &= ~static_cast<unsigned>(bit);
+            behaviour.listed_ = static_cast<std::uint8_t>(behaviour.listed_ & ~static_cast<unsigned>(bit));
             return false;
         }
         callHook(behaviour, hook, [&] { call(behaviour); });
@@ -606,9 +605,20 @@ void World::destroyComponentNow(ComponentId id) {
 
 void World::releaseComponent(ComponentId id) {
     const std::unique_ptr<Component> released = components_.release(id);
-    if (dynamic_cast<const Behaviour*>(released.get()) != nullptr) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(released.get())) {
+        unlistFrameHooks(*behaviour);
         ++goneBehaviours_;
     }
+}
+
+void World::unlistFrameHooks(Behaviour& behaviour) {
+    if ((behaviour.listed_ & UpdateHook) != 0) {
+        updates_.remove(behaviour.order_);
+    }
+    if ((behaviour.listed_ & LateUpdateHook) != 0) {
+        lateUpdates_.remove(behaviour.order_);
+    }
+    behaviour.listed_ = 0;
 }
 
 void World::compact() {

@@ -136,6 +136,7 @@ class World {
     void enable(Behaviour& behaviour);
     void disable(Behaviour& behaviour);
     void listFrameHooks(Behaviour& behaviour);
+    void unlistFrameHooks(Behaviour& behaviour);
     void subtree(const GameObject& root, std::vector<ObjectId>& out) const;
     void destroyNow(ObjectId id);
     void destroyComponentNow(ComponentId id);

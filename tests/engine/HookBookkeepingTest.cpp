@@ -128,6 +128,23 @@ const MidFrameCase MidFrameCases[] = {
      {"early.update", "actor.update", "late.update", "early.lateUpdate", "actor.lateUpdate",
       "late.lateUpdate", "late.onDisable", "late.onDestroy"},
      WithoutLate},
+    // A scene cleared from a hook destroys behaviours at once: one already reached in the pass, the one
+    // being called, one still to come, and one that came back during the pass.
+    {"ClearTheScene",
+     {},
+     [](Scene& s, HookBookkeepingTest*) { s.lateObject->world().clearScene(); },
+     {"early.update", "actor.update", "early.onDisable", "early.onDestroy", "actor.onDisable",
+      "actor.onDestroy", "late.onDisable", "late.onDestroy"},
+     {}},
+    {"EnableAnEarlierOneAgainThenClearTheScene",
+     [](Scene& s) { s.early->setEnabled(false); },
+     [](Scene& s, HookBookkeepingTest*) {
+         s.early->setEnabled(true);
+         s.lateObject->world().clearScene();
+     },
+     {"actor.update", "early.onEnable", "early.onDisable", "early.onDestroy", "actor.onDisable",
+      "actor.onDestroy", "late.onDisable", "late.onDestroy"},
+     {}},
 };
 
 }  // namespace
