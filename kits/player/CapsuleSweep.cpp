@@ -9,31 +9,42 @@
 
 namespace salvo {
 
-bool CapsuleSweep::standsIn(Vector3 feet, CapsuleShape shape, const GameObject& body) const {
+namespace {
+
+// Calls `at(height)` for each sphere that stands for the capsule above its lowest `liftFrom` metres, from
+// the lowest to the highest, no more than a radius apart; stops once `at` returns true.
+template <class At>
+void forEachSphere(CapsuleShape shape, float liftFrom, At&& at) {
     const float r = shape.radius;
-    const float highest = std::max(r, shape.height - r);
-    const int gaps = std::max(1, static_cast<int>(std::ceil((highest - r) / r)));
+    const float lowest = r + liftFrom;
+    const float highest = std::max(lowest, shape.height - r);
+    const int gaps = std::max(1, static_cast<int>(std::ceil((highest - lowest) / r)));
     for (int i = 0; i <= gaps; ++i) {
-        const float height = r + (highest - r) * static_cast<float>(i) / static_cast<float>(gaps);
-        for (const Ref<Component>& collider :
-             physics_->overlapSphere(feet + Vector3::up() * height, r, mask_)) {
-            if (collider && collider->gameObject().isSelfOrBelow(body)) {
-                return true;
-            }
+        if (at(lowest + (highest - lowest) * static_cast<float>(i) / static_cast<float>(gaps))) {
+            return;
         }
     }
-    return false;
+}
+
+}  // namespace
+
+bool CapsuleSweep::standsIn(Vector3 feet, CapsuleShape shape, const GameObject& body) const {
+    bool in = false;
+    forEachSphere(shape, 0.f, [&](float height) {
+        for (const Ref<Component>& collider :
+             physics_->overlapSphere(feet + Vector3::up() * height, shape.radius, mask_)) {
+            in = in || (collider && collider->gameObject().isSelfOrBelow(body));
+        }
+        return in;
+    });
+    return in;
 }
 
 std::optional<RaycastHit> CapsuleSweep::cast(Vector3 feet, CapsuleShape shape, Vector3 direction,
                                              float distance, float liftFrom) const {
     const float r = shape.radius;
-    const float lowest = r + liftFrom;
-    const float highest = std::max(lowest, shape.height - r);
-    const int gaps = std::max(1, static_cast<int>(std::ceil((highest - lowest) / r)));
     std::optional<RaycastHit> closest;
-    for (int i = 0; i <= gaps; ++i) {
-        const float height = lowest + (highest - lowest) * static_cast<float>(i) / static_cast<float>(gaps);
+    forEachSphere(shape, liftFrom, [&](float height) {
         // Each sphere sets off a skin behind where it stands: a cast that starts touching a wall does not
         // see it, and a push from something else can leave the capsule touching.
         Vector3 origin = feet + Vector3::up() * height - direction * Skin;
@@ -63,7 +74,8 @@ std::optional<RaycastHit> CapsuleSweep::cast(Vector3 feet, CapsuleShape shape, V
         if (hit && (!closest || hit->distance < closest->distance)) {
             closest = hit;
         }
-    }
+        return false;
+    });
     return closest;
 }
 
