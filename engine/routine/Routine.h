@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <new>
 
 #include "engine/core/Clock.h"
 #include "engine/handle/Ids.h"
+#include "engine/routine/FramePool.h"
 
 namespace salvo {
 
@@ -66,8 +66,8 @@ class Routine {
     // The part of the scheduler's record that a resume reads and writes, kept in the routine's own frame;
     // the rest (owner, name, start order, who waits for it) is the scheduler's, looked at only when a
     // routine starts, ends or waits for another. Small, so that the frame's head (its resume and destroy
-    // pointers, this record and the coroutine's own resume point) fits in one cache line: the frame is
-    // allocated on a line's boundary.
+    // pointers, this record and the coroutine's own resume point) fits in one cache line: the frame
+    // starts on a line's boundary.
     struct promise_type {
         const RoutineContext* context = nullptr;
         // What ends the wait, by its kind: a frame count (Frame), scaled time (Seconds), a routine's end
@@ -82,11 +82,14 @@ class Routine {
         State state = State::Suspended;
         bool timed = false;  // its seconds wait is in the time queue
 
-        static constexpr std::align_val_t FrameAlignment{64};
-        static void* operator new(std::size_t size) { return ::operator new(size, FrameAlignment); }
-        static void operator delete(void* frame, std::size_t size) {
-            ::operator delete(frame, size, FrameAlignment);
+        // A routine is a member of a component (or takes one first), which the compiler hands over with
+        // the frame's size: the frame is made in that component's engine's pool (see FramePool), on a
+        // line's boundary. A routine with no component to name does not compile.
+        template <class Owner, class... Arguments>
+        static void* operator new(std::size_t size, const Owner& owner, const Arguments&...) {
+            return FramePool::allocate(framePoolOf(owner), size);
         }
+        static void operator delete(void* frame, std::size_t size) { FramePool::deallocate(frame, size); }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

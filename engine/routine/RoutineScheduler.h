@@ -52,6 +52,8 @@ class RoutineScheduler {
     void resumeDue();
 
     std::size_t count() const { return frames_.size(); }
+    // Where the frames of this engine's routines are made.
+    FramePool& framePool() const { return framePool_.pool(); }
 
     // Visits every running routine in start order: its owner, its name and what it waits for.
     template <class Fn>
@@ -118,6 +120,8 @@ class RoutineScheduler {
     std::uint32_t nameIndex(std::string name);
     std::vector<std::uint32_t> runningInStartOrder() const;
 
+    // First, so that it goes last: destroying the frames hands their blocks back to it.
+    FramePool::Owner framePool_;
     const Clock& clock_;
     const RoutineContext context_;
     // Each running routine's coroutine frame; the hot part of its record is the frame's promise, the rest

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/reflect/TypeInfo.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/ComponentPool.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/GameObject.h"
@@ -88,6 +89,10 @@ ObjectRef Component::object() const {
 
 Transform& Component::transform() const {
     return gameObject().transform();
+}
+
+FramePool* framePoolOf(const Component& component) {
+    return component.placed() ? &component.engine().routines().framePool() : nullptr;
 }
 
 }  // namespace salvo

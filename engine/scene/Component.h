@@ -13,6 +13,7 @@ namespace salvo {
 
 class ComponentPool;
 class EngineContext;
+class FramePool;
 class GameObject;
 class Transform;
 class TypeInfo;
@@ -61,6 +62,9 @@ class Component {
 // A fresh component of the type, with its defaults; a copy of one with its field values.
 std::unique_ptr<Component> makeComponent(const TypeInfo& type);
 std::unique_ptr<Component> copyComponent(const Component& original);
+
+// The pool its routines' frames are made in: its engine's; none while it is outside any world.
+FramePool* framePoolOf(const Component& component);
 
 template <class T>
 Ref<T> Component::refAs(const char* label) const {

@@ -3,23 +3,15 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/core/Sanitizers.h"
+
 namespace salvo {
 
 namespace {
 
 constexpr std::size_t BlockAlignment = 16;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool EachBlockApart = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool EachBlockApart = true;
-#else
-constexpr bool EachBlockApart = false;
-#endif
-#else
-constexpr bool EachBlockApart = false;
-#endif
+constexpr bool EachBlockApart = AddressSanitized;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "EngineFixture.h"
+#include "engine/routine/FramePool.h"
 
 namespace salvo::testing {
 namespace {
@@ -192,6 +193,50 @@ TEST_F(RoutineTest, AnInactiveObjectStartsNoRoutine) {
     EXPECT_TRUE(runner->startRoutine(runner->EveryFrame()).empty());
     EXPECT_EQ(framesDestroyed, 0);  // dropped without its body ever running
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.frame"), 0);
+}
+
+// A routine's frame is made in its engine's pool when the routine is called, and goes back when it ends,
+// is stopped or is dropped unstarted; one of a component outside any world lives in a pool of its own.
+TEST_F(RoutineTest, FramesComeFromTheEnginesPoolAndGoBackAtTheirEnd) {
+    const FramePool& pool = engine.routines().framePool();
+    const std::size_t before = pool.live();
+    const RoutineHandle everyFrame = runner->startRoutine(runner->EveryFrame());
+    runner->startRoutine(runner->Parent());
+    EXPECT_EQ(pool.live(), before + 3);  // the parent and its child too
+    {
+        const Routine unstarted = runner->Child();
+        EXPECT_EQ(pool.live(), before + 4);
+        Runner loose;
+        const Routine outside = loose.Child();
+        EXPECT_EQ(pool.live(), before + 4);
+    }
+    EXPECT_EQ(pool.live(), before + 3);
+    runner->stopRoutine(everyFrame);
+    EXPECT_EQ(pool.live(), before + 2);
+    engine.run(3);
+    EXPECT_THAT(journal, ::testing::Contains("r.parent resumed"));
+    EXPECT_EQ(pool.live(), before);
+}
+
+// A routine made but never started can be dropped after its engine is gone: the pool its frame came from
+// stays until then.
+TEST(RoutinePool, AnUnstartedFrameOutlivesItsEngine) {
+    int framesDestroyed = 0;
+    Routine kept;
+    {
+        Engine other(testSettings());
+        other.types().add<Probe>("Probe");
+        other.types().add<Runner, Probe>("Runner");
+        Runner& runner = *other.world().createObject("r")->addComponent<Runner>();
+        runner.framesDestroyed = &framesDestroyed;
+        kept = runner.EveryFrame();
+        Routine started = runner.EveryFrame();
+        runner.startRoutine(std::move(started));
+    }
+    EXPECT_EQ(framesDestroyed, 1);  // the started one, with its engine
+    EXPECT_TRUE(kept.valid());
+    kept = Routine{};  // under AddressSanitizer, a use after free if the pool had gone with the engine
+    EXPECT_EQ(framesDestroyed, 1);  // its body never ran
 }
 
 }  // namespace
