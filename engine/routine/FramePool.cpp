@@ -38,8 +38,9 @@ void FramePool::deallocate(void* block, std::size_t size) {
         return;
     }
     // Blocks start past the slab's first line, so rounding down never lands on another slab.
-    const auto slabStart = reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t{SlabSize} - 1);
-    std::launder(reinterpret_cast<Slab*>(slabStart))->pool->give(block, classOf(size));
+    const std::size_t intoSlab = reinterpret_cast<std::uintptr_t>(block) & (SlabSize - 1);
+    std::byte* const slab = static_cast<std::byte*>(block) - intoSlab;
+    std::launder(reinterpret_cast<Slab*>(slab))->pool->give(block, classOf(size));
 }
 
 // Under AddressSanitizer everything of a slab but its header is poisoned while the pool holds it: a free
